@@ -1,0 +1,113 @@
+#pragma once
+// TCanvas: the drawing surface the lower layers draw on, with GDI's rules:
+// state (pen, brush, font, pen position) is kept between calls; right and
+// bottom edges are exclusive; LineTo leaves out its end pixel; TextOut fills
+// the text's background unless the brush is clear. The drawing layer
+// implements it over bitmaps and widgets.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Color.h"
+#include "platform/base/Object.h"
+#include "platform/base/Types.h"
+
+namespace orv {
+
+class TBitmap;
+
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+/// Pen modes; pmNot and pmXor are done on the picture's bytes.
+enum class TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+                      pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor };
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+/// Raster operations of CopyRect and Draw.
+enum class TCopyMode : uint32_t {
+    cmSrcCopy = 0x00CC0020,
+    cmSrcPaint = 0x00EE0086,
+    cmSrcAnd = 0x008800C6,
+    cmSrcInvert = 0x00660046,
+    cmSrcErase = 0x00440328,
+    cmNotSrcCopy = 0x00330008,
+    cmNotSrcErase = 0x001100A6,
+    cmMergePaint = 0x00BB0226,
+    cmDstInvert = 0x00550009,
+    cmBlackness = 0x00000042,
+    cmWhiteness = 0x00FF0062,
+};
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = TPenStyle::psSolid;
+    TPenMode Mode = TPenMode::pmCopy;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+struct TFont {
+    std::string Name = "Arial";
+    /// Size in points; the pixel height is Size * 96 / 72 on screen.
+    int Size = 8;
+    TColor Color = clWindowText;
+    unsigned Style = 0;  ///< TFontStyle bits
+    /// Escapement in tenths of a degree, counter-clockwise.
+    int Orientation = 0;
+    /// Pixel height as GDI counts it (negative: character height).
+    int Height() const { return -(Size * 96 + 36) / 72; }
+};
+
+class TCanvas : public TObject {
+public:
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    TCopyMode CopyMode = TCopyMode::cmSrcCopy;
+
+    TPoint PenPos() const { return penPos_; }
+    void SetPenPos(TPoint p) { penPos_ = p; }
+    void MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }
+    /// A line from the pen position to (x, y), without its end pixel.
+    virtual void LineTo(int x, int y) = 0;
+    virtual void Polyline(const std::vector<TPoint>& pts) = 0;
+    /// Outline with the pen, inside filled with the brush.
+    virtual void Polygon(const std::vector<TPoint>& pts) = 0;
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    virtual void RoundRect(int x1, int y1, int x2, int y2, int w, int h) = 0;
+    virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+    /// Arcs run counter-clockwise from the radial through (x3, y3) to the one
+    /// through (x4, y4).
+    virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    virtual void Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    virtual void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
+    /// Fills with the brush, no outline.
+    virtual void FillRect(const TRect& r) = 0;
+    /// A one-pixel frame in the brush colour.
+    virtual void FrameRect(const TRect& r) = 0;
+    virtual void TextOut(int x, int y, const std::string& text) = 0;
+    /// Text clipped to the rectangle.
+    virtual void TextRect(const TRect& r, int x, int y, const std::string& text) = 0;
+    virtual int TextWidth(const std::string& text) = 0;
+    virtual int TextHeight(const std::string& text) = 0;
+    virtual TColor GetPixel(int x, int y) = 0;
+    virtual void SetPixel(int x, int y, TColor c) = 0;
+    virtual void Draw(int x, int y, const TBitmap& bmp) = 0;
+    virtual void StretchDraw(const TRect& dest, const TBitmap& bmp) = 0;
+    /// Copies `src` of `from` into `dest` with CopyMode, scaling when the
+    /// sizes differ.
+    virtual void CopyRect(const TRect& dest, TCanvas& from, const TRect& src) = 0;
+    virtual TRect ClipRect() = 0;
+
+protected:
+    TPoint penPos_;
+};
+
+}  // namespace orv

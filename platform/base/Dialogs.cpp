@@ -1,0 +1,132 @@
+#include "platform/base/Dialogs.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace orv {
+
+namespace {
+
+class HeadlessDialogs : public IDialogService {
+public:
+    int MessageDlg(const std::string& text, TMsgDlgType, const TMsgDlgButtons& buttons,
+                   const std::string&) override {
+        std::fprintf(stderr, "orvinel: %s\n", text.c_str());
+        if (buttons.size() == 1) return ResultOfButton(buttons[0]);
+        for (TMsgDlgBtn b : buttons)
+            if (b == TMsgDlgBtn::mbCancel) return mrCancel;
+        for (TMsgDlgBtn b : buttons)
+            if (b == TMsgDlgBtn::mbNo) return mrNo;
+        return buttons.empty() ? mrOk : ResultOfButton(buttons.back());
+    }
+    bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
+};
+
+HeadlessDialogs& headless() {
+    static HeadlessDialogs h;
+    return h;
+}
+
+IDialogService*& current() {
+    static IDialogService* c = nullptr;
+    return c;
+}
+
+}  // namespace
+
+TMsgDlgButtons ButtonsOfMessageBox(unsigned flags) {
+    using B = TMsgDlgBtn;
+    switch (flags & 0xF) {
+        case MB_OKCANCEL: return {B::mbOK, B::mbCancel};
+        case MB_ABORTRETRYIGNORE: return {B::mbAbort, B::mbRetry, B::mbIgnore};
+        case MB_YESNOCANCEL: return {B::mbYes, B::mbNo, B::mbCancel};
+        case MB_YESNO: return {B::mbYes, B::mbNo};
+        case MB_RETRYCANCEL: return {B::mbRetry, B::mbCancel};
+        default: return {B::mbOK};
+    }
+}
+
+int ResultOfButton(TMsgDlgBtn b) {
+    switch (b) {
+        case TMsgDlgBtn::mbYes: return mrYes;
+        case TMsgDlgBtn::mbNo: return mrNo;
+        case TMsgDlgBtn::mbOK: return mrOk;
+        case TMsgDlgBtn::mbCancel: return mrCancel;
+        case TMsgDlgBtn::mbAbort: return mrAbort;
+        case TMsgDlgBtn::mbRetry: return mrRetry;
+        case TMsgDlgBtn::mbIgnore: return mrIgnore;
+        case TMsgDlgBtn::mbAll: return mrAll;
+        case TMsgDlgBtn::mbNoToAll: return mrNoToAll;
+        case TMsgDlgBtn::mbYesToAll: return mrYesToAll;
+        case TMsgDlgBtn::mbHelp: return mrNone;
+    }
+    return mrNone;
+}
+
+IDialogService& Dialogs() {
+    IDialogService* c = current();
+    return c ? *c : headless();
+}
+
+void SetDialogService(IDialogService* service) { current() = service; }
+
+void ShowMessage(const std::string& text) {
+    Dialogs().MessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, "");
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons) {
+    return Dialogs().MessageDlg(text, type, buttons, "");
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    TMsgDlgType type = TMsgDlgType::mtCustom;
+    switch (flags & 0xF0) {
+        case MB_ICONERROR: type = TMsgDlgType::mtError; break;
+        case MB_ICONQUESTION: type = TMsgDlgType::mtConfirmation; break;
+        case MB_ICONWARNING: type = TMsgDlgType::mtWarning; break;
+        case MB_ICONINFORMATION: type = TMsgDlgType::mtInformation; break;
+        default: break;
+    }
+    return Dialogs().MessageDlg(text, type, ButtonsOfMessageBox(flags), caption);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    return Dialogs().InputQuery(caption, prompt, value, false);
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def) {
+    std::string v = def;
+    return Dialogs().InputQuery(caption, prompt, v, false) ? v : def;
+}
+
+TScriptedDialogs::TScriptedDialogs() : previous_(current()) { current() = this; }
+
+TScriptedDialogs::~TScriptedDialogs() { current() = previous_; }
+
+int TScriptedDialogs::MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                                 const std::string& caption) {
+    log_.push_back(Asked{"message", text, caption, type, buttons});
+    if (answers_.empty()) {
+        if (hasDefault_) return default_;
+        throw std::logic_error("unplanned message box: " + text);
+    }
+    Answer a = answers_.front();
+    answers_.pop_front();
+    return a.result;
+}
+
+bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                                  bool) {
+    log_.push_back(Asked{"input", prompt, caption, TMsgDlgType::mtCustom, {}});
+    if (answers_.empty()) {
+        if (hasDefault_) return false;
+        throw std::logic_error("unplanned input box: " + prompt);
+    }
+    Answer a = answers_.front();
+    answers_.pop_front();
+    if (a.result != mrOk) return false;
+    value = a.text;
+    return true;
+}
+
+}  // namespace orv

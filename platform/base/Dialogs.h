@@ -1,0 +1,105 @@
+#pragma once
+// The one dialog service. Every message box, question and input box of the
+// system goes through Dialogs(); the user interface installs the real one,
+// tests install a TScriptedDialogs that answers from a plan and records what
+// was asked, so no test ever waits for a person.
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
+
+/// Dialog results, with VCL's numbers (the Windows message box ones).
+enum TModalResult : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+    mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
+};
+
+/// Windows message-box flags that the system's calls use.
+enum TMessageBoxFlags : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40, MB_DEFBUTTON2 = 0x100,
+};
+
+/// The buttons that a message-box flag set shows, in Windows order.
+TMsgDlgButtons ButtonsOfMessageBox(unsigned flags);
+/// The result code of a button.
+int ResultOfButton(TMsgDlgBtn b);
+
+class IDialogService {
+public:
+    virtual ~IDialogService() = default;
+    /// Shows `text` with the buttons (Windows order; the first is the
+    /// default) and returns the chosen button's result code.
+    virtual int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                           const std::string& caption) = 0;
+    /// Asks for one line of text: true and `value` changed on OK.
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                            bool password) = 0;
+};
+
+/// The installed service; a headless one that answers Cancel (or No, or the
+/// only button) and logs the text to stderr when none was installed.
+IDialogService& Dialogs();
+/// Installs a service (not owned; nullptr goes back to the headless one).
+void SetDialogService(IDialogService* service);
+
+// Convenience forms with VCL's names.
+void ShowMessage(const std::string& text);
+int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons);
+/// Windows' MessageBox: flags as above, returns the result code.
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+/// The text entered, or `def` when cancelled.
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
+
+/// A dialog service for tests: each call takes the next planned answer and
+/// records what was asked. An unplanned call throws std::logic_error, so a
+/// test fails instead of hanging.
+class TScriptedDialogs : public IDialogService {
+public:
+    struct Asked {
+        std::string kind;     ///< "message" or "input"
+        std::string text;     ///< the message or prompt
+        std::string caption;
+        TMsgDlgType type = TMsgDlgType::mtCustom;
+        TMsgDlgButtons buttons;
+    };
+    struct Answer {
+        int result = mrOk;     ///< for messages; for inputs mrOk or mrCancel
+        std::string text;      ///< for inputs
+    };
+
+    TScriptedDialogs();                ///< installs itself
+    ~TScriptedDialogs() override;      ///< puts the previous service back
+    TScriptedDialogs(const TScriptedDialogs&) = delete;
+    TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
+
+    void Plan(int result) { answers_.push_back(Answer{result, {}}); }
+    void PlanText(const std::string& text, bool ok = true) { answers_.push_back(Answer{ok ? mrOk : mrCancel, text}); }
+    /// Answer every unplanned message with this result instead of throwing.
+    void SetDefault(int result) { default_ = result; hasDefault_ = true; }
+    const std::vector<Asked>& Log() const { return log_; }
+    size_t Pending() const { return answers_.size(); }
+
+    int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                   const std::string& caption) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                    bool password) override;
+
+private:
+    std::deque<Answer> answers_;
+    std::vector<Asked> log_;
+    IDialogService* previous_ = nullptr;
+    int default_ = mrCancel;
+    bool hasDefault_ = false;
+};
+
+}  // namespace orv
