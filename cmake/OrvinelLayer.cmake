@@ -8,6 +8,12 @@ if(ORVINEL_WERROR)
 endif()
 target_include_directories(orvinel_options INTERFACE ${PROJECT_SOURCE_DIR})
 
+if(ORVINEL_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets link the
+  # fuzzer's main themselves.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(ORVINEL_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${_san})
