@@ -1,0 +1,64 @@
+#pragma once
+// TGraphic: a picture in some file format that can be loaded, saved and
+// turned into a bitmap; and the registry that maps file extensions to the
+// graphic class that reads them (VCL's TPicture registration).
+//
+// Registration happens in one explicit start-up function per layer, called in
+// unit order (never from static initialisers); the class registered last for
+// an extension answers.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Object.h"
+
+namespace orv {
+
+class TBitmap;
+class TStream;
+
+class TGraphic : public TObject {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const { return Width() == 0 || Height() == 0; }
+    /// Reads the picture; raises the format's exception (EInvalidGraphic
+    /// or the format's own) on bad data and leaves the object empty.
+    virtual void LoadFromStream(TStream& s) = 0;
+    /// Writes the picture in its format; raises on failure.
+    virtual void SaveToStream(TStream& s) const = 0;
+    /// Raises EFOpenError when the file cannot be opened.
+    virtual void LoadFromFile(const std::string& path);
+    /// Writes through a temporary file renamed over the target, so a failed
+    /// save leaves an existing file whole.
+    virtual void SaveToFile(const std::string& path) const;
+    /// The picture as a bitmap (a new copy; the caller owns it).
+    virtual std::unique_ptr<TBitmap> ToBitmap() const = 0;
+    /// Takes the picture from a bitmap (for the formats that can be written).
+    virtual void AssignBitmap(const TBitmap& bmp) = 0;
+};
+
+using GraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+struct TFileFormat {
+    std::string Extension;    ///< without the dot, lower case ("jpg")
+    std::string Description;  ///< "JPEG Image File"
+    GraphicFactory Make;
+};
+
+/// Registers a reader class for an extension (without dot; any case).
+void RegisterFileFormat(const std::string& ext, const std::string& description, GraphicFactory make);
+/// Removes every registration (tests).
+void ClearFileFormats();
+/// The format registered last for the extension (with or without its dot,
+/// any case), or nullptr.
+const TFileFormat* FindFileFormat(const std::string& ext);
+/// All registrations, latest last.
+const std::vector<TFileFormat>& FileFormats();
+/// A new graphic for the file's extension; raises EInvalidGraphic
+/// ("Unknown picture file extension (.xyz)") when none is registered.
+std::unique_ptr<TGraphic> MakeGraphicForFile(const std::string& path);
+
+}  // namespace orv
