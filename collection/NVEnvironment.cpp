@@ -1,0 +1,213 @@
+#include "collection/NVEnvironment.h"
+
+#include <cstdlib>
+
+#include "platform/base/Dialogs.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/Format.h"
+#include "platform/base/Registry.h"
+#include "platform/base/SysUtils.h"
+
+namespace orv {
+
+void tNVDiagLines::Add(const std::string& line) {
+    if (lines_.Count() > 200) lines_.Delete(0);
+    lines_.Add(line);
+}
+
+tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTitle) : reg_(reg) {
+    Settingup = true;
+    thumbpagesindex = 0;
+    replayspeed = 4;
+    compressionquality = 85;
+    largefont = false;
+
+    AMasterKeyWords.SetSorted(true);
+    AMasterKeyWords.SetDuplicates(TDuplicates::dupIgnore);
+    try {
+        std::string kw = getbasedirectory() + "kwmast.txt";
+        if (FileExists(kw)) AMasterKeyWords.LoadFromFile(kw);
+    } catch (const Exception&) {
+        // an unreadable keyword list leaves the list empty
+    }
+    AGroupKeyWords.SetSorted(true);
+    AGroupKeyWords.SetDuplicates(TDuplicates::dupIgnore);
+
+    if (applicationTitle == "Wendlebright" || applicationTitle == "Orvinel") Appno = 1;
+    else if (applicationTitle == "Quillpost") Appno = 2;
+    if (Appno == 1) pversion = "\"Orvinel\" - v6.0a";
+    else if (Appno == 2) pversion = "\"Quillpost\" - v1001";
+    plname = "Orvinel Info.zelpd";
+    CanAdjustStuff = true;
+
+    ARepList.SetSorted(true);
+    ARepList.SetDuplicates(TDuplicates::dupIgnore);
+    thumbsx = 0;
+    SetDefaults();
+
+    folderlist.SetSorted(true);
+    folderlist.SetDuplicates(TDuplicates::dupIgnore);
+    DiagListbox = nullptr;
+    Fullscreennow = false;
+    closing = false;
+    Autorun = false;
+    picount = 0;
+}
+
+tNVEnvironment::~tNVEnvironment() {
+    try {
+        std::string dir = getbasedirectory();
+        AMasterKeyWords.SaveToFile(dir + "kwmast.txt");
+    } catch (const Exception&) {
+        // nowhere to keep it: the list goes with the program
+    }
+}
+
+bool tNVEnvironment::IsValidRequest(int code) {
+    if (code < 0 || code > 40) return false;
+    return code != 2 && code != 21 && code != 26 && code != 27;
+}
+
+void tNVEnvironment::Request(TObject* sender, int code) {
+    if (!IsValidRequest(code)) {
+        ShowMessage("dmgr-invalid request, " + IntToStr(code));
+        return;
+    }
+    if (OnRequest) OnRequest(sender, code);
+}
+
+int tNVEnvironment::RegisterNotifyEvent(TNotifyEvent listener) {
+    if (static_cast<int>(listeners_.size()) >= MaxListeners) {
+        Diag("listener table full");
+        return -1;
+    }
+    int h = nextHandle_++;
+    listeners_.push_back(Listener{h, std::move(listener)});
+    return h;
+}
+
+void tNVEnvironment::UnregisterNotifyEvent(int handle) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+        if (it->handle == handle) {
+            listeners_.erase(it);
+            return;
+        }
+}
+
+void tNVEnvironment::ActionNotifyEvents(TObject* sender) {
+    // A listener may unregister itself while being told: walk a copy.
+    std::vector<Listener> now = listeners_;
+    for (auto& l : now)
+        if (l.fn) l.fn(sender);
+}
+
+int tNVEnvironment::ListenerCount() const { return static_cast<int>(listeners_.size()); }
+
+void tNVEnvironment::pointertosizes() {
+    // The current records point back at the defaults; the records come with
+    // the adjustment records and are wired here then.
+}
+
+void tNVEnvironment::setpi(TObject* item, TObject* controller) {
+    disableredeye = false;
+    currentitem = item;
+    currentcontroller = controller;
+    if (!item) {
+        pointertosizes();
+        OnThumb = nullptr;
+        OnNewSize = nullptr;
+    }
+    ActionNotifyEvents(this);
+}
+
+void tNVEnvironment::setstatus(const std::string& text) {
+    if (statuslabel) statuslabel->ShowStatus(text);
+}
+
+void tNVEnvironment::setstatuspos(int position, int maximum, bool visible, const std::string& text) {
+    if (!statusprog) return;
+    statusprog->SetProgress(position, maximum, visible);
+    setstatus(text);
+}
+
+void tNVEnvironment::Diag(const std::string& text) {
+    if (DiagListbox && !closing) DiagListbox->addstring(text);
+}
+
+void tNVEnvironment::HandlePlayInt(TObject* sender, int n, bool lookahead, bool shift) {
+    if (OnPlay) OnPlay(sender, n, lookahead, shift);
+}
+
+void tNVEnvironment::KillAutoRun() { Request(this, 19); }
+
+bool tNVEnvironment::IsAnyMusicPlaying() {
+    Request(this, 16);
+    return MusicFlag || !bgqueue.empty();
+}
+
+const TStringList* tNVEnvironment::GetOptionList(int index) const {
+    switch (index) {
+        case 0: return &optionLists_[0];
+        case 1:
+        case 4: return &optionLists_[1];
+        case 2: return &optionLists_[2];
+        case 3: return &optionLists_[3];
+        case 5: return &optionLists_[5];
+        default: return nullptr;
+    }
+}
+
+void tNVEnvironment::calcthumbs(int width, int height) {
+    // A stored column or row count below 1 would divide by zero: count it as 1.
+    int cols = thumbsx < 1 ? 1 : thumbsx;
+    int rows = thumbsy < 1 ? 1 : thumbsy;
+    thumbcellx = static_cast<int>(Trunc(static_cast<double>(width - (cols - 1) * minspace) / cols));
+    thumbcelly = static_cast<int>(Trunc(static_cast<double>(height - minspace * (rows - 1)) / rows));
+}
+
+namespace {
+
+// The documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents.
+std::string documentsFolder() {
+    std::string home = HomeDir();
+    const char* cfg = std::getenv("XDG_CONFIG_HOME");
+    std::string dirsFile = (cfg && *cfg) ? std::string(cfg) : home + "/.config";
+    dirsFile += "/user-dirs.dirs";
+    if (FileExists(dirsFile)) {
+        try {
+            TStringList lines;
+            lines.LoadFromFile(dirsFile);
+            for (int i = 0; i < lines.Count(); ++i) {
+                std::string l = Trim(lines[i]);
+                if (l.rfind("XDG_DOCUMENTS_DIR=", 0) != 0) continue;
+                std::string v = l.substr(18);
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+                if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+                if (!v.empty() && v[0] == '/') return v;
+            }
+        } catch (const Exception&) {
+        }
+    }
+    return home + "/Documents";
+}
+
+}  // namespace
+
+std::string tNVEnvironment::getbasedirectory() {
+    std::string docs = documentsFolder();
+    std::string dir;
+    if (DirectoryExists(docs)) {
+        dir = IncludeTrailingPathDelimiter(docs) + "Orvinel/";
+    } else if (DirectoryWritable(ExcludeTrailingPathDelimiter(ExecutableDir()))) {
+        dir = ExecutableDir() + "Orvinel/";
+    } else {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        std::string base = (data && *data) ? std::string(data) : HomeDir() + "/.local/share";
+        dir = IncludeTrailingPathDelimiter(base) + "Orvinel/";
+    }
+    ForceDirectories(dir);
+    return dir;
+}
+
+}  // namespace orv
