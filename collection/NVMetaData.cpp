@@ -190,11 +190,16 @@ tNVPlayItem* tNVMetaData::MetaToItem(tNVPlayList* owner) const {
     }
 }
 
-void tNVMetaData::RegisterItemMaker(const std::string& classKey, tNVItemMaker maker) {
-    if (maker)
-        Makers()[classKey] = std::move(maker);
-    else
-        Makers().erase(classKey);
+tNVItemMaker tNVMetaData::RegisterItemMaker(const std::string& classKey, tNVItemMaker maker) {
+    auto& makers = Makers();
+    tNVItemMaker previous;
+    auto it = makers.find(classKey);
+    if (it != makers.end()) {
+        previous = std::move(it->second);
+        makers.erase(it);
+    }
+    if (maker) makers[classKey] = std::move(maker);
+    return previous;
 }
 
 void tNVMetaData::ClearItemMakers() { Makers().clear(); }

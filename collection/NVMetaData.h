@@ -182,8 +182,9 @@ public:
     tNVPlayItem* MetaToItem(tNVPlayList* owner) const;
 
     static constexpr const char* kFolderItemClass = "pl.dir";
-    /// Registers (or with an empty function removes) the maker of a class.
-    static void RegisterItemMaker(const std::string& classKey, tNVItemMaker maker);
+    /// Registers (or with an empty function removes) the maker of a class;
+    /// returns the maker it replaces (empty when none).
+    static tNVItemMaker RegisterItemMaker(const std::string& classKey, tNVItemMaker maker);
     static void ClearItemMakers();
 
 private:
