@@ -94,16 +94,18 @@ tNVCalendar::Layout tNVCalendar::GetLayout() const {
     return l;
 }
 
+std::string tNVCalendar::TitleText() const {
+    return longMonthName(std::clamp(month, 1, 12)) + " " + Format("%.4d", {std::clamp(year, 1, 9999)});
+}
+
 void tNVCalendar::drawme(TBitmap& bmp) const {
     Layout l = GetLayout();
-    int m = std::clamp(month, 1, 12);
-    int y = std::clamp(year, 1, 9999);
     bmp.SetSize(l.width, l.height);
     TCanvas& c = bmp.Canvas();
     const int cell = l.cell, gap = l.gap, header = l.header;
 
     drawCell(c, 0, 0, l.width, l.height, c2, c2, std::string());
-    drawCell(c, gap, gap, 7 * cell + 6 * gap, header, c1, c2, longMonthName(m) + " " + Format("%.4d", {y}));
+    drawCell(c, gap, gap, 7 * cell + 6 * gap, header, c1, c2, TitleText());
 
     static const char names[] = "SunMonTueWedThuFriSat";
     for (int col = 0; col < 7; ++col)

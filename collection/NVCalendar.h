@@ -49,6 +49,8 @@ public:
         int cell = 0, gap = 1, header = 0;
         int width = 0, height = 0;  ///< the bitmap's size
     };
+    /// The title drawme writes: the month's name and the year ("mmmm yyyy").
+    std::string TitleText() const;
     /// The layout drawme uses for the current values (after the same
     /// limits).
     Layout GetLayout() const;
