@@ -44,8 +44,9 @@ inline std::string Decode(const std::string& path, const std::string& map = "rgb
     return Sh("convert '" + path + "' -depth 8 " + map + ":- 2>/dev/null");
 }
 
-/// Every pixel of the bitmap equals the reference's RGB triple.
-inline void ExpectPixels(const orv::TBitmap& bmp, const std::string& rgb, int w, int h) {
+/// Every pixel of the bitmap equals the reference's RGB triple (each
+/// channel within `slack`).
+inline void ExpectPixels(const orv::TBitmap& bmp, const std::string& rgb, int w, int h, int slack = 0) {
     ASSERT_EQ(bmp.Width(), w);
     ASSERT_EQ(bmp.Height(), h);
     ASSERT_EQ(rgb.size(), size_t(w) * size_t(h) * 3);
@@ -55,7 +56,11 @@ inline void ExpectPixels(const orv::TBitmap& bmp, const std::string& rgb, int w,
             const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
             orv::TColor want = orv::RGB(uint8_t(rgb[i]), uint8_t(rgb[i + 1]), uint8_t(rgb[i + 2]));
             orv::TColor got = bmp.GetPixel(x, y);
-            if (got != want && bad++ < 5)
+            auto near = [slack](int a, int b) { return a - b <= slack && b - a <= slack; };
+            bool same = near(orv::GetRValue(got), orv::GetRValue(want)) &&
+                        near(orv::GetGValue(got), orv::GetGValue(want)) &&
+                        near(orv::GetBValue(got), orv::GetBValue(want));
+            if (!same && bad++ < 5)
                 ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << std::hex << got << ", want " << want;
         }
     EXPECT_EQ(bad, 0);
