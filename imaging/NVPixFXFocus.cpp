@@ -1,0 +1,127 @@
+// Focus effects: the split blur (four diagonal samples) and the 3 x 3
+// sharpen. Both run in place, top row first and left to right, reading the
+// buffer in its current state. Rows whose samples all lie in other rows run
+// through tight kernels; the first and last rows and the edge columns go
+// through the per-pixel form, which reads the buffer exactly as the order
+// leaves it.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "imaging/NVPixFX.h"
+
+namespace orv::NVPixFX {
+
+namespace {
+
+// Distances of at least the picture's larger side all clamp to the edges, so
+// capping there keeps every result and rules out overflow; the sample sets
+// are symmetric, so a negative distance samples as its magnitude.
+int effectiveDistance(const TNVPixBuf& bmp, int n) {
+    const int64_t cap = std::max(bmp.Width(), bmp.Height());
+    const int64_t m = std::min<int64_t>(std::llabs(int64_t(n)), cap);
+    return static_cast<int>(m);
+}
+
+// --- split blur
+
+inline void blurPixel(uint8_t* cur, const uint8_t* r1, const uint8_t* r2, int x, int n, int w) {
+    const int x1 = 3 * std::min(x + n, w - 1), x2 = 3 * std::max(x - n, 0);
+    uint8_t* d = cur + 3 * x;
+    for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<uint8_t>((r1[x1 + c] + r1[x2 + c] + r2[x1 + c] + r2[x2 + c]) >> 2);
+}
+
+// Interior bytes of a row whose two sample rows are other rows.
+void blurBytes(uint8_t* __restrict d, const uint8_t* __restrict r1, const uint8_t* __restrict r2, int count,
+               int step) {
+    for (int i = 0; i < count; ++i)
+        d[i] = static_cast<uint8_t>((r1[i + step] + r1[i - step] + r2[i + step] + r2[i - step]) >> 2);
+}
+
+// --- sharpen
+
+inline uint8_t sharpenValue(int v) {
+    // (16 x centre - Sum8) / 8 truncated toward zero, then clamped: every
+    // negative value ends at 0.
+    return v <= 0 ? uint8_t(0) : v >= 8 * 255 ? uint8_t(255) : static_cast<uint8_t>(v >> 3);
+}
+
+inline void sharpenPixel(uint8_t* cur, const uint8_t* up, const uint8_t* dn, int x, int n, int w) {
+    const int l = 3 * std::max(x - n, 0), m = 3 * x, r = 3 * std::min(x + n, w - 1);
+    for (int c = 0; c < 3; ++c) {
+        const int sum8 = up[l + c] + up[m + c] + up[r + c] + cur[l + c] + cur[r + c] + dn[l + c] + dn[m + c] +
+                         dn[r + c];
+        cur[m + c] = sharpenValue(16 * cur[m + c] - sum8);
+    }
+}
+
+// 16 x centre minus the seven neighbours that are final or untouched when
+// the chunk starts (all but the left one in the current row).
+void sharpenPartial(int16_t* __restrict t, const uint8_t* __restrict up, const uint8_t* __restrict cur,
+                    const uint8_t* __restrict dn, int count, int step) {
+    for (int i = 0; i < count; ++i)
+        t[i] = static_cast<int16_t>(16 * cur[i] - (up[i - step] + up[i] + up[i + step] + dn[i - step] + dn[i] +
+                                                   dn[i + step] + cur[i + step]));
+}
+
+}  // namespace
+
+void SplitBlur(TNVPixBuf& bmp, int n) {
+    if (bmp.Empty()) return;
+    n = effectiveDistance(bmp, n);
+    if (n == 0) return;
+    const int w = bmp.Width(), h = bmp.Height();
+    for (int y = 0; y < h; ++y) {
+        uint8_t* cur = bmp.Row(y);
+        const uint8_t* r1 = bmp.Row(std::min(y + n, h - 1));
+        const uint8_t* r2 = bmp.Row(std::max(y - n, 0));
+        if (r1 == cur || r2 == cur) {
+            for (int x = 0; x < w; ++x) blurPixel(cur, r1, r2, x, n, w);
+            continue;
+        }
+        // Nothing in this row is read while it is written.
+        const int lo = std::min(n, w), hi = std::max(lo, w - n);
+        for (int x = 0; x < lo; ++x) blurPixel(cur, r1, r2, x, n, w);
+        if (hi > lo) blurBytes(cur + 3 * lo, r1 + 3 * lo, r2 + 3 * lo, 3 * (hi - lo), 3 * n);
+        for (int x = hi; x < w; ++x) blurPixel(cur, r1, r2, x, n, w);
+    }
+}
+
+void Blur(TNVPixBuf& bmp, int n) {
+    for (int k = n; k >= 1; --k) SplitBlur(bmp, k);
+}
+
+void Sharpen(TNVPixBuf& bmp, int n) {
+    if (bmp.Empty()) return;
+    n = effectiveDistance(bmp, n);
+    if (n == 0) return;
+    const int w = bmp.Width(), h = bmp.Height();
+    constexpr int kChunk = 1536;  // bytes, a multiple of 3
+    int16_t t[kChunk];
+    for (int y = 0; y < h; ++y) {
+        uint8_t* cur = bmp.Row(y);
+        const uint8_t* up = bmp.Row(std::max(y - n, 0));
+        const uint8_t* dn = bmp.Row(std::min(y + n, h - 1));
+        if (up == cur || dn == cur) {
+            for (int x = 0; x < w; ++x) sharpenPixel(cur, up, dn, x, n, w);
+            continue;
+        }
+        const int lo = std::min(n, w), hi = std::max(lo, w - n);
+        for (int x = 0; x < lo; ++x) sharpenPixel(cur, up, dn, x, n, w);
+        // Interior: the seven neighbours other than the left one are final
+        // (row above) or not yet written (row below, right, centre), so they
+        // are summed in bulk; the left neighbour, written moments before,
+        // is taken in order.
+        const int step = 3 * n;
+        for (int a = 3 * lo, end = 3 * hi; a < end; a += kChunk) {
+            const int count = std::min(kChunk, end - a);
+            sharpenPartial(t, up + a, cur + a, dn + a, count, step);
+            uint8_t* p = cur + a;
+            for (int i = 0; i < count; ++i) p[i] = sharpenValue(t[i] - p[i - step]);
+        }
+        for (int x = hi; x < w; ++x) sharpenPixel(cur, up, dn, x, n, w);
+    }
+}
+
+}  // namespace orv::NVPixFX
