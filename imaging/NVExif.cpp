@@ -537,7 +537,10 @@ std::string TNVImageData::GetCommentText() const {
     if (!c || c->Data.size() < 2) return std::string();
     int64_t len = (static_cast<unsigned char>(c->Data[0]) << 8 | static_cast<unsigned char>(c->Data[1])) - 2;
     if (len <= 0) return std::string();
-    return c->Data.substr(2, static_cast<size_t>(len));
+    std::string text = c->Data.substr(2, static_cast<size_t>(len));
+    // Writers that store a C string leave its zero byte; it is not text.
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
 }
 
 namespace {

@@ -215,7 +215,7 @@ public:
     bool HasMetaData() const { return ExifIndex >= 0 || IptcIndex >= 0 || CommentIndex >= 0; }
     bool HasEXIF() const { return ExifIndex >= 0; }
     /// The comment section's text: its payload, (length - 2) bytes, bounded
-    /// by the bytes held.
+    /// by the bytes held, without trailing zero bytes.
     std::string GetCommentText() const;
     /// The IPTC section's bytes (the two length bytes and the payload).
     std::string IptcBytes() const { return IptcIndex >= 0 ? Sections[size_t(IptcIndex)].Data : std::string(); }
