@@ -90,6 +90,28 @@ TEST(SizesText, ReadingTable) {
     }
 }
 
+TEST(SizesText, OldBuiltInPresetTextsReadBackAsTheyBegan) {
+    // The layout presets once stored these texts; a record read from one
+    // writes a text that begins with it, so they can still be recognised.
+    const char* old[] = {
+        "620,460,640,480,-10,-10,640,480,0,0,0,0,640,480,0,1,4,6",
+        "300,460,320,480,-10,-10,320,480,0,0,0,0,320,480,0,1,4,6",
+        "620,460,620,465,0,-2,800,600,0,0,0,0,640,480,0,1,4,1",
+        "300,460,1227,460,-464,0,800,300,0,0,0,0,320,480,0,1,4,1",
+        "280,420,0,0,0,30,0,0,0,0,0,0,320,480",
+        "300,460,0,0,-90,-130,0,0,0,0,0,0,320,480",
+    };
+    for (const char* t : old) {
+        tNVSizes s(nullptr);
+        s.FromString(t);
+        EXPECT_EQ(s.AsString().rfind(t, 0), 0u) << t << " -> " << s.AsString();
+        EXPECT_NE(s.Frame->width(), 0);  // not an empty preset
+    }
+    tNVSizes empty(nullptr);
+    empty.FromString("");
+    EXPECT_EQ(empty.Frame->width(), 0);  // an empty preset
+}
+
 TEST(SizesText, ModesReadIntoARecordInUseAreLaidOutFirst) {
     // Zoom mode 1 and pan mode 2 in the text.
     const std::string text = "400,400,800,400,-7,3,800,400,0,0,0,0,400,400,0,1,2,1,0,0,0,0,0,0,0,0,0,0,0";
@@ -152,6 +174,18 @@ TEST(SizesGeometry, ZoomModes) {
         EXPECT_EQ(s.zoommode(), c.mode);
         EXPECT_DOUBLE_EQ(s.magfact, c.image.x / 800.0) << "mode " << c.mode;
     }
+}
+
+TEST(SizesGeometry, DisplayModeIsStoredAndLaysOutAgain) {
+    tNVSizes s(nullptr);
+    showWideInSquare(s);
+    s.Image->mode = 0;  // fit inside, not yet laid out
+    s.setdimmode(2, 3);
+    EXPECT_EQ(s.Displaymode(), 3);
+    EXPECT_EQ(of(*s.Image), (Pair{400, 200}));
+    EXPECT_EQ(of(*s.Pan), (Pair{0, 100}));
+    s.setdimmode(3, 7);  // no such dimension: nothing
+    EXPECT_EQ(s.Displaymode(), 3);
 }
 
 TEST(SizesGeometry, FitModesForceCentredPan) {
