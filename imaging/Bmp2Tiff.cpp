@@ -131,10 +131,13 @@ void writePalette(TTiffBuilder& b, const TBitmap& bmp, uint32_t bits) {
     const auto& pal = bmp.Palette();
     header(b);
     const uint32_t map = b.Pos();
+    // Each component fills both bytes (255 is 65535, full intensity), so
+    // readers that scale the 16-bit value and readers that take its high
+    // byte see the same colour.
     auto entry = [&](uint32_t i) { return i < pal.size() ? pal[i] : clBlack; };
-    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetRValue(entry(i))) << 8);
-    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetGValue(entry(i))) << 8);
-    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetBValue(entry(i))) << 8);
+    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetRValue(entry(i))) * 257);
+    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetGValue(entry(i))) * 257);
+    for (uint32_t i = 0; i < colours; ++i) b.Put16(uint32_t(GetBValue(entry(i))) * 257);
     const uint32_t xres = b.Rational(ResolutionNum, ResolutionDen);
     const uint32_t yres = b.Rational(ResolutionNum, ResolutionDen);
     const uint32_t soft = b.Text(TiffSoftwareText);
