@@ -129,4 +129,19 @@ bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string&
     return true;
 }
 
+bool TScriptedDialogs::SaveDialog(TSaveDialogOptions& opts) {
+    log_.push_back(Asked{"save", opts.fileName, opts.title, TMsgDlgType::mtCustom, {}});
+    lastSave_ = opts;
+    if (saves_.empty()) {
+        if (hasDefault_) return false;
+        throw std::logic_error("unplanned save dialog: " + opts.title);
+    }
+    SaveAnswer a = saves_.front();
+    saves_.pop_front();
+    if (!a.ok) return false;
+    opts.fileName = a.path;
+    opts.filterIndex = a.index;
+    return true;
+}
+
 }  // namespace orv

@@ -33,6 +33,16 @@ TMsgDlgButtons ButtonsOfMessageBox(unsigned flags);
 /// The result code of a button.
 int ResultOfButton(TMsgDlgBtn b);
 
+/// What a save dialog is asked and what it answers.
+struct TSaveDialogOptions {
+    std::string title;
+    std::string fileName;      ///< proposed name in; the chosen full path out
+    std::string filter;        ///< "desc|*.a;*.b;|desc2|*.c|"
+    std::string initialDir;
+    int filterIndex = 1;       ///< 1-based; the chosen one out
+    bool overwritePrompt = true;  ///< ask before replacing an existing file
+};
+
 class IDialogService {
 public:
     virtual ~IDialogService() = default;
@@ -43,6 +53,12 @@ public:
     /// Asks for one line of text: true and `value` changed on OK.
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                             bool password) = 0;
+    /// A save dialog: true with `opts.fileName` and `opts.filterIndex` set to
+    /// the choice on OK, false on Cancel. Without a user interface: Cancel.
+    virtual bool SaveDialog(TSaveDialogOptions& opts) {
+        (void)opts;
+        return false;
+    }
 };
 
 /// The installed service; a headless one that answers Cancel (or No, or the
@@ -84,6 +100,13 @@ public:
 
     void Plan(int result) { answers_.push_back(Answer{result, {}}); }
     void PlanText(const std::string& text, bool ok = true) { answers_.push_back(Answer{ok ? mrOk : mrCancel, text}); }
+    /// Plans the answer of the next save dialog (kept apart from the message
+    /// answers): the chosen path and filter index, or Cancel.
+    void PlanSave(const std::string& path, int filterIndex = 1, bool ok = true) {
+        saves_.push_back(SaveAnswer{ok, path, filterIndex});
+    }
+    /// What the last save dialog was asked.
+    const TSaveDialogOptions& LastSave() const { return lastSave_; }
     /// Answer every unplanned message with this result instead of throwing.
     void SetDefault(int result) { default_ = result; hasDefault_ = true; }
     const std::vector<Asked>& Log() const { return log_; }
@@ -93,9 +116,17 @@ public:
                    const std::string& caption) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
+    bool SaveDialog(TSaveDialogOptions& opts) override;
 
 private:
+    struct SaveAnswer {
+        bool ok;
+        std::string path;
+        int index;
+    };
     std::deque<Answer> answers_;
+    std::deque<SaveAnswer> saves_;
+    TSaveDialogOptions lastSave_;
     std::vector<Asked> log_;
     IDialogService* previous_ = nullptr;
     int default_ = mrCancel;
