@@ -217,16 +217,18 @@ bool tNVMetaList::operator==(const tNVMetaList& other) const {
     return true;
 }
 
-void WriteMetaList(const tNVMetaList& list, TStringList& lines) {
-    if (!list.Folder.empty()) lines.Add(Line(mtFolder, list.Folder));
+namespace {
+
+// An embedded list is never a folder list: only the outermost list has a
+// folder line (inside, it would be read as the owning record's field).
+void WriteList(const tNVMetaList& list, TStringList& lines, bool outermost) {
+    if (outermost && !list.Folder.empty()) lines.Add(Line(mtFolder, list.Folder));
     for (const auto& e : list.Entries) {
         if (e.Meta) e.Meta->MetaToSlist(lines);
-        if (e.SubList) WriteMetaList(*e.SubList, lines);
+        if (e.SubList) WriteList(*e.SubList, lines, false);
     }
     lines.Add(std::string(1, static_cast<char>(mtListEnd)));
 }
-
-namespace {
 
 int ReadList(const TStringList& lines, int start, tNVMetaList& list, tNVEnvironment* environment,
              const std::string& category, tNVReadProblems* problems, int depth) {
@@ -240,7 +242,7 @@ int ReadList(const TStringList& lines, int start, tNVMetaList& list, tNVEnvironm
             return i + 1;
         }
         if (tag != mtRecordStart) {
-            if (tag == mtFolder) {
+            if (tag == mtFolder && depth == 0) {
                 if (list.Folder.empty()) list.Folder = nvText::UnescapeLineBreaks(std::string_view(line).substr(1));
             } else if (!line.empty()) {
                 Report(problems, i, "line outside any record, skipped");
@@ -269,6 +271,8 @@ int ReadList(const TStringList& lines, int start, tNVMetaList& list, tNVEnvironm
 }
 
 }  // namespace
+
+void WriteMetaList(const tNVMetaList& list, TStringList& lines) { WriteList(list, lines, true); }
 
 int ReadMetaList(const TStringList& lines, int start, tNVMetaList& list, tNVEnvironment* environment,
                  const std::string& category, tNVReadProblems* problems) {

@@ -195,6 +195,8 @@ private:
 /// A list of records as a file holds it: an optional folder line, then the
 /// records; a record that opens an embedded list (OpensEmbeddedList) is
 /// followed by its sub-list, and every list ends with a 0xDE line.
+/// Only the outermost list can be a folder list: an embedded list's folder
+/// is neither written nor read.
 struct tNVMetaList {
     struct Entry {
         std::unique_ptr<tNVMetaData> Meta;

@@ -370,8 +370,13 @@ TEST(MetaDataRoundTrip, NestedEmbeddedLists) {
     top.Entries.push_back({Rec("other", "pl", "/lists/other.zelpl"), nullptr});
     top.Entries.push_back({Rec("p3", "jpeg", "/a/p3.jpg"), nullptr});
 
+    // only the outermost list can be a folder list
+    top.Entries[1].SubList->Folder = "/not/written";
+
     TStringList lines;
     WriteMetaList(top, lines);
+    top.Entries[1].SubList->Folder.clear();
+    EXPECT_EQ(lines.Text().find(Tag(0xE4)), std::string::npos);
     int ends = 0;
     for (int i = 0; i < lines.Count(); ++i) ends += lines[i] == Tag(0xDE);
     EXPECT_EQ(ends, 3);
