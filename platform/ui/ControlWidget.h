@@ -1,0 +1,40 @@
+#pragma once
+// The widget under every control: hands paint, mouse and resize events to
+// its TControl. Internal to the user-interface layer.
+
+#include <QWidget>
+
+#include "platform/ui/Application.h"
+
+namespace orv {
+class TControl;
+}
+
+namespace orv::ui {
+
+class TControlWidget : public QWidget {
+public:
+    explicit TControlWidget(QWidget* parent = nullptr);
+    TControl* control = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+};
+
+/// A new widget, made after the application object (Qt needs it first).
+template <class W>
+W* MakeWidget() {
+    EnsureApplication();
+    return new W;
+}
+
+/// Marks `w` as the widget of `c` (nullptr clears it).
+void SetControlOf(QWidget* w, TControl* c);
+TControl* ControlOf(const QWidget* w);
+
+}  // namespace orv::ui

@@ -1,0 +1,211 @@
+#include "platform/ui/Form.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "platform/base/Dialogs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlWidget.h"
+#include "platform/ui/QtConvert.h"
+
+namespace orv {
+
+namespace {
+
+class TFormWindow : public QMainWindow {
+public:
+    TForm* form = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (form) form->windowCloseRequested();
+    }
+};
+
+constexpr int kMenuHeight = 19;
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, ui::MakeWidget<TFormWindow>()) {
+    auto* win = static_cast<TFormWindow*>(widget_);
+    win->form = this;
+    auto* client = new ui::TControlWidget(win);
+    client->control = this;
+    ui::SetControlOf(client, this);
+    win->setCentralWidget(client);
+    client_ = client;
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 320, 240);
+    Application().formCreated(this);
+}
+
+TForm::~TForm() {
+    if (HaveApplication()) Application().formDestroyed(this);
+    DestroyComponents();
+    if (auto* win = static_cast<TFormWindow*>(widget_)) win->form = nullptr;
+    if (auto* cw = dynamic_cast<ui::TControlWidget*>(client_)) cw->control = nullptr;
+    ui::SetControlOf(client_, nullptr);
+}
+
+QMainWindow* TForm::Window() const { return static_cast<QMainWindow*>(widget_); }
+
+int TForm::FrameSize() const {
+    switch (borderStyle_) {
+        case TFormBorderStyle::bsNone: return 0;
+        case TFormBorderStyle::bsSingle:
+        case TFormBorderStyle::bsDialog:
+        case TFormBorderStyle::bsToolWindow: return 3;
+        case TFormBorderStyle::bsSizeable:
+        case TFormBorderStyle::bsSizeToolWin: return 4;
+    }
+    return 0;
+}
+
+int TForm::CaptionHeight() const {
+    switch (borderStyle_) {
+        case TFormBorderStyle::bsNone: return 0;
+        case TFormBorderStyle::bsToolWindow:
+        case TFormBorderStyle::bsSizeToolWin: return 15;
+        default: return 19;
+    }
+}
+
+int TForm::ClientWidth() const { return std::max(0, width_ - 2 * FrameSize()); }
+
+int TForm::ClientHeight() const {
+    return std::max(0, height_ - 2 * FrameSize() - CaptionHeight() - (menuAttached_ ? kMenuHeight : 0));
+}
+
+void TForm::SetClientWidth(int w) { SetWidth(w + 2 * FrameSize()); }
+
+void TForm::SetClientHeight(int h) {
+    SetHeight(h + 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0));
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s) {
+    if (s == borderStyle_) return;
+    const int cw = ClientWidth(), ch = ClientHeight();
+    borderStyle_ = s;
+    Qt::WindowFlags f = Qt::Window;
+    switch (s) {
+        case TFormBorderStyle::bsNone: f |= Qt::FramelessWindowHint; break;
+        case TFormBorderStyle::bsToolWindow:
+        case TFormBorderStyle::bsSizeToolWin: f |= Qt::Tool; break;
+        case TFormBorderStyle::bsDialog: f |= Qt::Dialog; break;
+        default: break;
+    }
+    const bool shown = widget_->isVisible();
+    if (!parent_) widget_->setWindowFlags(f);
+    SetBounds(left_, top_, cw + 2 * FrameSize(),
+              ch + 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0));
+    applyGeometry();
+    if (shown) widget_->show();
+}
+
+void TForm::SetMenuAttached(bool on) {
+    if (on == menuAttached_) return;
+    menuAttached_ = on;
+    Realign();
+    Resize();
+}
+
+void TForm::applyGeometry() {
+    if (!widget_) return;
+    applying_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{applying_};
+    int menu = 0;
+    if (QWidget* m = Window()->menuWidget(); m && m->isVisible()) menu = m->sizeHint().height();
+    const int b = FrameSize();
+    if (windowState_ == TWindowState::wsNormal)
+        widget_->setGeometry(left_ + b, top_ + b + CaptionHeight(), ClientWidth(), ClientHeight() + menu);
+    if (client_ && !client_->isVisible()) client_->resize(ClientWidth(), ClientHeight());
+}
+
+void TForm::dispatchWidgetResized(int w, int h) {
+    if (applying_ || !widget_->isVisible()) return;
+    if (w == ClientWidth() && h == ClientHeight()) return;
+    // The user or the window manager resized the window: adopt it.
+    width_ = w + 2 * FrameSize();
+    height_ = h + 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0);
+    sizeChanged();
+}
+
+void TForm::captionChanged() { widget_->setWindowTitle(ui::ToQt(Caption())); }
+
+void TForm::SetWindowState(TWindowState s) {
+    windowState_ = s;
+    if (!Visible()) return;
+    switch (s) {
+        case TWindowState::wsNormal:
+            widget_->showNormal();
+            applyGeometry();
+            break;
+        case TWindowState::wsMinimized: widget_->showMinimized(); break;
+        case TWindowState::wsMaximized: widget_->showMaximized(); break;
+    }
+}
+
+void TForm::SetVisible(bool v) {
+    if (v == Visible()) return;
+    TWinControl::SetVisible(v);
+    if (v) {
+        applyGeometry();
+        switch (windowState_) {
+            case TWindowState::wsNormal: widget_->show(); break;
+            case TWindowState::wsMinimized: widget_->showMinimized(); break;
+            case TWindowState::wsMaximized: widget_->showMaximized(); break;
+        }
+        if (OnShow) ui::Guarded([&] { OnShow(this); });
+    } else {
+        widget_->hide();
+        if (OnHide) ui::Guarded([&] { OnHide(this); });
+    }
+}
+
+void TForm::windowCloseRequested() {
+    ui::Guarded([&] { Close(); });
+}
+
+void TForm::Close() {
+    bool can = true;
+    if (OnCloseQuery) OnCloseQuery(this, can);
+    if (!can) return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (modal_ && modalResult_ == 0) modalResult_ = mrCancel;
+    const bool isMain = HaveApplication() && Application().MainForm() == this;
+    switch (action) {
+        case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+        case TCloseAction::caHide: Hide(); break;
+        case TCloseAction::caFree:
+            Hide();
+            QTimer::singleShot(0, widget_, [this] { delete this; });
+            break;
+        case TCloseAction::caNone: break;
+    }
+    if (isMain) Application().Terminate();
+}
+
+int TForm::ShowModal() {
+    modalResult_ = 0;
+    modal_ = true;
+    widget_->setWindowModality(Qt::ApplicationModal);
+    Show();
+    while (modalResult_ == 0 && Visible() && !(HaveApplication() && Application().Terminated()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const int r = modalResult_ == 0 ? int(mrCancel) : modalResult_;
+    Hide();
+    widget_->setWindowModality(Qt::NonModal);
+    modal_ = false;
+    return r;
+}
+
+}  // namespace orv

@@ -1,0 +1,458 @@
+#include "platform/ui/QtCanvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/base/Bitmap.h"
+#include "platform/ui/QtConvert.h"
+
+namespace orv::ui {
+
+uint32_t PenModeResult(TPenMode mode, uint32_t p, uint32_t d) {
+    uint32_t r = 0;
+    switch (mode) {
+        case TPenMode::pmBlack: r = 0; break;
+        case TPenMode::pmWhite: r = 0xFFFFFF; break;
+        case TPenMode::pmNop: r = d; break;
+        case TPenMode::pmNot: r = ~d; break;
+        case TPenMode::pmCopy: r = p; break;
+        case TPenMode::pmNotCopy: r = ~p; break;
+        case TPenMode::pmMergePenNot: r = p | ~d; break;
+        case TPenMode::pmMaskPenNot: r = p & ~d; break;
+        case TPenMode::pmMergeNotPen: r = ~p | d; break;
+        case TPenMode::pmMaskNotPen: r = ~p & d; break;
+        case TPenMode::pmMerge: r = p | d; break;
+        case TPenMode::pmNotMerge: r = ~(p | d); break;
+        case TPenMode::pmMask: r = p & d; break;
+        case TPenMode::pmNotMask: r = ~(p & d); break;
+        case TPenMode::pmXor: r = p ^ d; break;
+        case TPenMode::pmNotXor: r = ~(p ^ d); break;
+    }
+    return r & 0xFFFFFF;
+}
+
+uint32_t CopyModeResult(TCopyMode mode, uint32_t s, uint32_t d) {
+    uint32_t r = s;
+    switch (mode) {
+        case TCopyMode::cmSrcCopy: r = s; break;
+        case TCopyMode::cmSrcPaint: r = s | d; break;
+        case TCopyMode::cmSrcAnd: r = s & d; break;
+        case TCopyMode::cmSrcInvert: r = s ^ d; break;
+        case TCopyMode::cmSrcErase: r = s & ~d; break;
+        case TCopyMode::cmNotSrcCopy: r = ~s; break;
+        case TCopyMode::cmNotSrcErase: r = ~(s | d); break;
+        case TCopyMode::cmMergePaint: r = ~s | d; break;
+        case TCopyMode::cmDstInvert: r = ~d; break;
+        case TCopyMode::cmBlackness: r = 0; break;
+        case TCopyMode::cmWhiteness: r = 0xFFFFFF; break;
+    }
+    return r & 0xFFFFFF;
+}
+
+std::vector<TPoint> LinePixels(TPoint a, TPoint b) {
+    std::vector<TPoint> out;
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const int n = std::max(adx, ady);
+    out.reserve(static_cast<size_t>(n));
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    // Step the major axis one pixel at a time; the minor axis is the exact
+    // position rounded to the nearest pixel (halves away from the start).
+    for (int i = 0; i < n; ++i) {
+        if (adx >= ady) {
+            int minor = static_cast<int>((2LL * i * ady + adx) / (2LL * adx));
+            out.push_back(TPoint{a.x + sx * i, a.y + sy * minor});
+        } else {
+            int minor = static_cast<int>((2LL * i * adx + ady) / (2LL * ady));
+            out.push_back(TPoint{a.x + sx * minor, a.y + sy * i});
+        }
+    }
+    return out;
+}
+
+namespace {
+
+Qt::PenStyle qtPenStyle(TPenStyle s) {
+    switch (s) {
+        case TPenStyle::psSolid:
+        case TPenStyle::psInsideFrame: return Qt::SolidLine;
+        case TPenStyle::psDash: return Qt::DashLine;
+        case TPenStyle::psDot: return Qt::DotLine;
+        case TPenStyle::psDashDot: return Qt::DashDotLine;
+        case TPenStyle::psDashDotDot: return Qt::DashDotDotLine;
+        case TPenStyle::psClear: return Qt::NoPen;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle qtBrushStyle(TBrushStyle s) {
+    switch (s) {
+        case TBrushStyle::bsSolid: return Qt::SolidPattern;
+        case TBrushStyle::bsClear: return Qt::NoBrush;
+        case TBrushStyle::bsHorizontal: return Qt::HorPattern;
+        case TBrushStyle::bsVertical: return Qt::VerPattern;
+        case TBrushStyle::bsFDiagonal: return Qt::FDiagPattern;
+        case TBrushStyle::bsBDiagonal: return Qt::BDiagPattern;
+        case TBrushStyle::bsCross: return Qt::CrossPattern;
+        case TBrushStyle::bsDiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
+QColor penColor(const TPen& pen) {
+    if (pen.Mode == TPenMode::pmBlack) return QColor(0, 0, 0);
+    if (pen.Mode == TPenMode::pmWhite) return QColor(255, 255, 255);
+    return ToQColor(pen.Color);
+}
+
+QPen qtPen(const TPen& pen) {
+    if (pen.Style == TPenStyle::psClear) return QPen(Qt::NoPen);
+    QPen p(penColor(pen));
+    p.setWidth(std::max(1, pen.Width));
+    p.setStyle(qtPenStyle(pen.Style));
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+QBrush qtBrush(const TBrush& b) {
+    if (b.Style == TBrushStyle::bsClear) return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(b.Color), qtBrushStyle(b.Style));
+}
+
+bool solidThinPen(const TPen& p) {
+    return p.Style != TPenStyle::psClear && p.Width <= 1 &&
+           (p.Style == TPenStyle::psSolid || p.Style == TPenStyle::psInsideFrame);
+}
+
+void normalise(int& a, int& b) {
+    if (a > b) std::swap(a, b);
+}
+
+QString qtText(const std::string& s) { return ToQt(s); }
+
+}  // namespace
+
+QFont TQtCanvas::QtFont() const {
+    QFont f(ToQt(Font.Name));
+    f.setPixelSize(std::max(1, -Font.Height()));
+    f.setBold((Font.Style & fsBold) != 0);
+    f.setItalic((Font.Style & fsItalic) != 0);
+    f.setUnderline((Font.Style & fsUnderline) != 0);
+    f.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+    f.setStyleStrategy(QFont::NoAntialias);
+    f.setKerning(false);
+    return f;
+}
+
+void TQtCanvas::LineTo(int x, int y) {
+    const TPoint from = penPos_, to{x, y};
+    penPos_ = to;
+    if (Pen.Style == TPenStyle::psClear || from == to) return;
+    const TPen pen = Pen;
+    paint(
+        [&](QPainter& p) {
+            if (solidThinPen(pen)) {
+                auto pts = LinePixels(from, to);
+                QPolygon poly;
+                poly.reserve(static_cast<qsizetype>(pts.size()));
+                for (const TPoint& q : pts) poly.append(QPoint(q.x, q.y));
+                p.setPen(QPen(penColor(pen), 1));
+                p.drawPoints(poly);
+            } else {
+                p.setPen(qtPen(pen));
+                p.drawLine(from.x, from.y, to.x, to.y);
+            }
+        },
+        true);
+}
+
+void TQtCanvas::Polyline(const std::vector<TPoint>& pts) {
+    if (pts.empty()) return;
+    if (Pen.Style == TPenStyle::psClear) return;
+    const TPen pen = Pen;
+    paint(
+        [&](QPainter& p) {
+            if (solidThinPen(pen)) {
+                QPolygon poly;
+                for (size_t i = 1; i < pts.size(); ++i)
+                    for (const TPoint& q : LinePixels(pts[i - 1], pts[i])) poly.append(QPoint(q.x, q.y));
+                p.setPen(QPen(penColor(pen), 1));
+                p.drawPoints(poly);
+            } else {
+                QPolygon poly;
+                for (const TPoint& q : pts) poly.append(QPoint(q.x, q.y));
+                p.setPen(qtPen(pen));
+                p.drawPolyline(poly);
+            }
+        },
+        true);
+}
+
+void TQtCanvas::shape(const std::function<void(QPainter&)>& outline) {
+    const TPen pen = Pen;
+    const TBrush brush = Brush;
+    paint(
+        [&](QPainter& p) {
+            p.setPen(qtPen(pen));
+            p.setBrush(qtBrush(brush));
+            outline(p);
+        },
+        true);
+}
+
+void TQtCanvas::Polygon(const std::vector<TPoint>& pts) {
+    if (pts.size() < 2) return;
+    QPolygon poly;
+    for (const TPoint& q : pts) poly.append(QPoint(q.x, q.y));
+    shape([&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
+}
+
+void TQtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    const int w = x2 - x1, h = y2 - y1;
+    if (w <= 0 || h <= 0) return;
+    const TPen pen = Pen;
+    const TBrush brush = Brush;
+    const bool fill = brush.Style != TBrushStyle::bsClear;
+    paint(
+        [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            if (pen.Style == TPenStyle::psClear) {
+                if (fill && w > 1 && h > 1) p.fillRect(QRect(x1, y1, w - 1, h - 1), qtBrush(brush));
+                return;
+            }
+            if (solidThinPen(pen) || pen.Width > 1) {
+                const int pw = std::min({std::max(1, pen.Width), (w + 1) / 2, (h + 1) / 2});
+                if (fill && w > 2 * pw && h > 2 * pw)
+                    p.fillRect(QRect(x1 + pw, y1 + pw, w - 2 * pw, h - 2 * pw), qtBrush(brush));
+                const QColor pc = penColor(pen);
+                // Four bands that do not overlap, so xor modes touch each pixel once.
+                p.fillRect(QRect(x1, y1, w, pw), pc);
+                if (h > pw) p.fillRect(QRect(x1, y2 - pw, w, pw), pc);
+                if (h > 2 * pw) {
+                    p.fillRect(QRect(x1, y1 + pw, pw, h - 2 * pw), pc);
+                    if (w > pw) p.fillRect(QRect(x2 - pw, y1 + pw, pw, h - 2 * pw), pc);
+                }
+                return;
+            }
+            if (fill) p.fillRect(QRect(x1, y1, w, h), qtBrush(brush));
+            p.setPen(qtPen(pen));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(x1, y1, w - 1, h - 1));
+        },
+        true);
+}
+
+void TQtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
+    shape([&](QPainter& p) {
+        p.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), w / 2.0, h / 2.0, Qt::AbsoluteSize);
+    });
+}
+
+void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
+    shape([&](QPainter& p) { p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1)); });
+}
+
+void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    const double pi = 3.141592653589793;
+    // Screen y grows downwards; counter-clockwise on screen is a growing
+    // mathematical angle, as Qt counts it.
+    double a1 = std::atan2(cy - y3, x3 - cx) * 180.0 / pi;
+    double a2 = std::atan2(cy - y4, x4 - cx) * 180.0 / pi;
+    double span = a2 - a1;
+    while (span <= 0) span += 360.0;
+    const QRect box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+    const int start16 = static_cast<int>(std::lround(a1 * 16)), span16 = static_cast<int>(std::lround(span * 16));
+    if (kind == 0) {
+        const TPen pen = Pen;
+        if (pen.Style == TPenStyle::psClear) return;
+        paint(
+            [&](QPainter& p) {
+                p.setPen(qtPen(pen));
+                p.setBrush(Qt::NoBrush);
+                p.drawArc(box, start16, span16);
+            },
+            true);
+        return;
+    }
+    shape([&](QPainter& p) {
+        if (kind == 1)
+            p.drawChord(box, start16, span16);
+        else
+            p.drawPie(box, start16, span16);
+    });
+}
+
+void TQtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    arcLike(0, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+void TQtCanvas::Chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    arcLike(1, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+void TQtCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    arcLike(2, x1, y1, x2, y2, x3, y3, x4, y4);
+}
+
+void TQtCanvas::FillRect(const TRect& r0) {
+    TRect r = r0;
+    normalise(r.Left, r.Right);
+    normalise(r.Top, r.Bottom);
+    if (r.IsEmpty() || Brush.Style == TBrushStyle::bsClear) return;
+    const TBrush brush = Brush;
+    paint([&](QPainter& p) { p.fillRect(ToQRect(r), qtBrush(brush)); }, false);
+}
+
+void TQtCanvas::FrameRect(const TRect& r0) {
+    TRect r = r0;
+    normalise(r.Left, r.Right);
+    normalise(r.Top, r.Bottom);
+    if (r.IsEmpty()) return;
+    const QColor c = ToQColor(Brush.Color);
+    paint(
+        [&](QPainter& p) {
+            const int w = r.Width(), h = r.Height();
+            p.fillRect(QRect(r.Left, r.Top, w, 1), c);
+            if (h > 1) p.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), c);
+            if (h > 2) {
+                p.fillRect(QRect(r.Left, r.Top + 1, 1, h - 2), c);
+                if (w > 1) p.fillRect(QRect(r.Right - 1, r.Top + 1, 1, h - 2), c);
+            }
+        },
+        false);
+}
+
+void TQtCanvas::TextOut(int x, int y, const std::string& text) {
+    const QFont f = QtFont();
+    const QFontMetrics fm(f);
+    const QString s = qtText(text);
+    const int w = fm.horizontalAdvance(s), h = fm.height();
+    const bool opaque = Brush.Style != TBrushStyle::bsClear;
+    const QColor bk = ToQColor(Brush.Color), fg = ToQColor(Font.Color);
+    const int orient = Font.Orientation;
+    paint(
+        [&](QPainter& p) {
+            p.translate(x, y);
+            if (orient != 0) p.rotate(-orient / 10.0);
+            if (opaque) p.fillRect(QRect(0, 0, w, h), bk);
+            p.setFont(f);
+            p.setPen(fg);
+            p.drawText(0, fm.ascent(), s);
+        },
+        false);
+    penPos_ = TPoint{x + w, y};
+}
+
+void TQtCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+    const QFont f = QtFont();
+    const QFontMetrics fm(f);
+    const QString s = qtText(text);
+    const bool opaque = Brush.Style != TBrushStyle::bsClear;
+    const QColor bk = ToQColor(Brush.Color), fg = ToQColor(Font.Color);
+    if (r.IsEmpty()) return;
+    paint(
+        [&](QPainter& p) {
+            p.setClipRect(ToQRect(r));
+            if (opaque) p.fillRect(ToQRect(r), bk);
+            p.setFont(f);
+            p.setPen(fg);
+            p.drawText(x, y + fm.ascent(), s);
+        },
+        false);
+}
+
+int TQtCanvas::TextWidth(const std::string& text) { return QFontMetrics(QtFont()).horizontalAdvance(qtText(text)); }
+
+int TQtCanvas::TextHeight(const std::string&) { return QFontMetrics(QtFont()).height(); }
+
+void TQtCanvas::blitScaled(const TRect& dest, const QImage& src, bool transparent, QRgb key) {
+    if (src.isNull() || dest.Width() == 0 || dest.Height() == 0) return;
+    TRect d = dest;
+    bool mirrorX = false, mirrorY = false;
+    if (d.Right < d.Left) {
+        std::swap(d.Left, d.Right);
+        mirrorX = true;
+    }
+    if (d.Bottom < d.Top) {
+        std::swap(d.Top, d.Bottom);
+        mirrorY = true;
+    }
+    QImage img = src;
+    if (img.width() != d.Width() || img.height() != d.Height())
+        img = img.scaled(d.Width(), d.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (mirrorX || mirrorY) img = img.mirrored(mirrorX, mirrorY);
+    blit(d, img.convertToFormat(QImage::Format_RGB32), CopyMode, transparent, key);
+}
+
+void TQtCanvas::Draw(int x, int y, const TBitmap& bmp) {
+    if (bmp.Empty()) return;
+    const TColor tc = ColorToRGB(bmp.TransparentColor());
+    blitScaled(Bounds(x, y, bmp.Width(), bmp.Height()), ToQImage(bmp), bmp.Transparent(),
+               qRgb(GetRValue(tc), GetGValue(tc), GetBValue(tc)));
+}
+
+void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
+    if (bmp.Empty()) return;
+    const TColor tc = ColorToRGB(bmp.TransparentColor());
+    blitScaled(dest, ToQImage(bmp), bmp.Transparent(), qRgb(GetRValue(tc), GetGValue(tc), GetBValue(tc)));
+}
+
+void TQtCanvas::CopyRect(const TRect& dest, TCanvas& from, const TRect& src0) {
+    TRect src = src0;
+    bool flipX = false, flipY = false;
+    if (src.Right < src.Left) {
+        std::swap(src.Left, src.Right);
+        flipX = true;
+    }
+    if (src.Bottom < src.Top) {
+        std::swap(src.Top, src.Bottom);
+        flipY = true;
+    }
+    if (src.IsEmpty()) return;
+    QImage img;
+    if (auto* q = dynamic_cast<TQtCanvas*>(&from)) {
+        img = q->Grab(src);
+    } else {
+        img = QImage(src.Width(), src.Height(), QImage::Format_RGB32);
+        for (int y = 0; y < src.Height(); ++y)
+            for (int x = 0; x < src.Width(); ++x) {
+                TColor c = from.GetPixel(src.Left + x, src.Top + y);
+                if (c == clNone) c = clBlack;
+                img.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+    }
+    if (img.isNull()) return;
+    if (flipX || flipY) img = img.mirrored(flipX, flipY);
+    blitScaled(dest, img, false, 0);
+}
+
+void Frame3D(TCanvas& c, TRect& r, TColor top, TColor bottom, int width) {
+    c.Pen.Width = 1;
+    for (int i = 0; i < width; ++i) {
+        if (r.IsEmpty()) break;
+        const int l = r.Left, t = r.Top, rr = r.Right - 1, b = r.Bottom - 1;
+        c.Pen.Color = top;
+        c.Polyline({TPoint{l, b}, TPoint{l, t}, TPoint{rr, t}});
+        c.Pen.Color = bottom;
+        c.Polyline({TPoint{rr, t}, TPoint{rr, b}, TPoint{l - 1, b}});
+        r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+}
+
+}  // namespace orv::ui

@@ -1,0 +1,110 @@
+// The dialog helpers' conversions and the Qt dialogs, never shown modal.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "platform/base/Dialogs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtDialogs.h"
+
+using namespace orv;
+using B = TMsgDlgBtn;
+
+TEST(DialogHelpers, MessageBoxFlagsToButtonsToResults) {
+    struct Case {
+        unsigned flags;
+        TMsgDlgButtons buttons;
+        TMsgDlgType type;
+        int planned;
+    };
+    const Case cases[] = {
+        {MB_OK, {B::mbOK}, TMsgDlgType::mtCustom, mrOk},
+        {MB_OKCANCEL | MB_ICONWARNING, {B::mbOK, B::mbCancel}, TMsgDlgType::mtWarning, mrCancel},
+        {MB_ABORTRETRYIGNORE | MB_ICONERROR, {B::mbAbort, B::mbRetry, B::mbIgnore}, TMsgDlgType::mtError, mrRetry},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, {B::mbYes, B::mbNo, B::mbCancel}, TMsgDlgType::mtConfirmation, mrNo},
+        {MB_YESNO | MB_ICONINFORMATION, {B::mbYes, B::mbNo}, TMsgDlgType::mtInformation, mrYes},
+        {MB_RETRYCANCEL, {B::mbRetry, B::mbCancel}, TMsgDlgType::mtCustom, mrRetry},
+    };
+    for (const Case& c : cases) {
+        TScriptedDialogs dlg;
+        dlg.Plan(c.planned);
+        EXPECT_EQ(MessageBox("Delete the file?", "Files", c.flags), c.planned);
+        ASSERT_EQ(dlg.Log().size(), 1u);
+        EXPECT_EQ(dlg.Log()[0].buttons, c.buttons) << c.flags;
+        EXPECT_EQ(dlg.Log()[0].type, c.type) << c.flags;
+        EXPECT_EQ(dlg.Log()[0].caption, "Files");
+        EXPECT_EQ(dlg.Log()[0].text, "Delete the file?");
+    }
+    EXPECT_EQ(ResultOfButton(B::mbYesToAll), 10);
+    EXPECT_EQ(ResultOfButton(B::mbNoToAll), 9);
+    EXPECT_EQ(ResultOfButton(B::mbAll), 8);
+}
+
+TEST(DialogHelpers, InputBoxAndQuery) {
+    TScriptedDialogs dlg;
+    dlg.PlanText("holiday");
+    dlg.PlanText("ignored", false);
+    EXPECT_EQ(InputBox("Keywords", "New keyword:", "none"), "holiday");
+    EXPECT_EQ(InputBox("Keywords", "New keyword:", "none"), "none");
+    ASSERT_EQ(dlg.Log().size(), 2u);
+    EXPECT_EQ(dlg.Log()[1].kind, "input");
+    EXPECT_EQ(dlg.Log()[1].text, "New keyword:");
+    EXPECT_EQ(dlg.Log()[1].caption, "Keywords");
+    EXPECT_THROW(ShowMessage("unplanned"), std::logic_error);
+}
+
+TEST(QtDialogs, ButtonSpecsInWindowsOrder) {
+    auto s = ui::ButtonSpecs({B::mbYes, B::mbNo, B::mbCancel, B::mbYesToAll});
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].Text, "&Yes");
+    EXPECT_EQ(s[3].Text, "Yes to &All");
+    EXPECT_EQ(s[3].Result, mrYesToAll);
+    EXPECT_TRUE(s[0].Default);
+    EXPECT_FALSE(s[1].Default);
+    EXPECT_TRUE(s[2].Escape);  // Cancel
+    auto yn = ui::ButtonSpecs({B::mbYes, B::mbNo});
+    EXPECT_TRUE(yn[1].Escape);  // No when there is no Cancel
+    auto none = ui::ButtonSpecs({});
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].Result, mrOk);
+    EXPECT_TRUE(none[0].Escape);
+}
+
+TEST(QtDialogs, CaptionsAndMessageBoxBuiltWithoutShowingModal) {
+    ui::EnsureApplication();
+    Application().SetTitle("Orvinel");
+    EXPECT_EQ(ui::DialogCaption(TMsgDlgType::mtCustom, ""), "Orvinel");
+    EXPECT_EQ(ui::DialogCaption(TMsgDlgType::mtConfirmation, ""), "Confirm");
+    EXPECT_EQ(ui::DialogCaption(TMsgDlgType::mtError, "Mine"), "Mine");
+
+    auto box = ui::TQtDialogs::BuildMessageBox("Save changes?", TMsgDlgType::mtConfirmation,
+                                               {B::mbYes, B::mbNo, B::mbCancel}, "");
+    EXPECT_EQ(box->windowTitle().toStdString(), "Confirm");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->text().toStdString(), "Save changes?");
+    auto buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    // Laid out (shown without a modal loop) the buttons read left to right in our order.
+    box->show();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    EXPECT_EQ(buttons[0]->text().toStdString(), "&Yes");
+    EXPECT_EQ(buttons[1]->text().toStdString(), "&No");
+    EXPECT_EQ(buttons[2]->text().toStdString(), "Cancel");
+    EXPECT_EQ(box->defaultButton(), buttons[0]);
+    EXPECT_EQ(box->escapeButton(), buttons[2]);
+    buttons[1]->click();
+    EXPECT_EQ(ui::TQtDialogs::ResultOf(*box), mrNo);
+    box->hide();
+
+    auto d = ui::TQtDialogs::BuildInputDialog("Password", "Key:", "abc", true);
+    EXPECT_EQ(d->textValue().toStdString(), "abc");
+    EXPECT_EQ(d->textEchoMode(), QLineEdit::Password);
+    EXPECT_EQ(d->labelText().toStdString(), "Key:");
+}
