@@ -47,6 +47,9 @@ void PointHomeAt(const std::string& root) {
     set("XDG_CONFIG_DIRS", "etc-xdg");
     set("XDG_DATA_HOME", ".local/share");
     set("XDG_CACHE_HOME", ".cache");
+    // A documents folder, so the data folder lands in this home and never
+    // beside the test program.
+    fs::create_directories(root + "/Documents");
 }
 
 void SetUpTestHome() {

@@ -26,7 +26,7 @@ private:
 };
 
 /// Points HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME and
-/// XDG_CACHE_HOME below `root` (made when missing).
+/// XDG_CACHE_HOME below `root` (made when missing), and makes root/Documents.
 void PointHomeAt(const std::string& root);
 
 /// Writes bytes to a file (test fixtures); aborts the test program on failure.
