@@ -24,6 +24,13 @@ int64_t roundExt(long double x) {
     return static_cast<int64_t>(std::rintl(x));
 }
 
+// Branch-free ClampByte for the pixel loops.
+inline uint8_t clamp255(int32_t v) {
+    v = v < 0 ? 0 : v;
+    v = v > 255 ? 255 : v;
+    return static_cast<uint8_t>(v);
+}
+
 constexpr long double kTwoPi = 6.283185307179586L;
 
 // Applies three per-channel byte tables to every pixel.
@@ -33,9 +40,10 @@ void applyTables(TNVPixBuf& bmp, const uint8_t* __restrict tb, const uint8_t* __
     for (int y = 0; y < bmp.Height(); ++y) {
         uint8_t* __restrict p = bmp.Row(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            p[0] = tb[p[0]];
-            p[1] = tg[p[1]];
-            p[2] = tr[p[2]];
+            const uint8_t b = tb[p[0]], g = tg[p[1]], r = tr[p[2]];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
         }
     }
 }
@@ -105,10 +113,11 @@ void Saturation(TNVPixBuf& bmp, int amount) {
     for (int y = 0; y < bmp.Height(); ++y) {
         uint8_t* __restrict p = bmp.Row(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const int32_t d = t2[p[0] + p[1] + p[2]];
-            p[0] = ClampByte(t1[p[0]] + d);
-            p[1] = ClampByte(t1[p[1]] + d);
-            p[2] = ClampByte(t1[p[2]] + d);
+            const unsigned b = p[0], g = p[1], r = p[2];
+            const int32_t d = t2[b + g + r];
+            p[0] = clamp255(t1[b] + d);
+            p[1] = clamp255(t1[g] + d);
+            p[2] = clamp255(t1[r] + d);
         }
     }
 }

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/NVPixFX.h"
 
 namespace orv::NVPixFX {
@@ -35,7 +39,24 @@ inline void blurPixel(uint8_t* cur, const uint8_t* r1, const uint8_t* r2, int x,
 // Interior bytes of a row whose two sample rows are other rows.
 void blurBytes(uint8_t* __restrict d, const uint8_t* __restrict r1, const uint8_t* __restrict r2, int count,
                int step) {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i + step));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i - step));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + i + step));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + i - step));
+        __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z)),
+                                   _mm_add_epi16(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(e, z)));
+        __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z)),
+                                   _mm_add_epi16(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(e, z)));
+        lo = _mm_srli_epi16(lo, 2);
+        hi = _mm_srli_epi16(hi, 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i)
         d[i] = static_cast<uint8_t>((r1[i + step] + r1[i - step] + r2[i + step] + r2[i - step]) >> 2);
 }
 
@@ -44,7 +65,9 @@ void blurBytes(uint8_t* __restrict d, const uint8_t* __restrict r1, const uint8_
 inline uint8_t sharpenValue(int v) {
     // (16 x centre - Sum8) / 8 truncated toward zero, then clamped: every
     // negative value ends at 0.
-    return v <= 0 ? uint8_t(0) : v >= 8 * 255 ? uint8_t(255) : static_cast<uint8_t>(v >> 3);
+    v = v < 0 ? 0 : v;
+    v = v > 8 * 255 ? 8 * 255 : v;
+    return static_cast<uint8_t>(v >> 3);
 }
 
 inline void sharpenPixel(uint8_t* cur, const uint8_t* up, const uint8_t* dn, int x, int n, int w) {
@@ -60,9 +83,43 @@ inline void sharpenPixel(uint8_t* cur, const uint8_t* up, const uint8_t* dn, int
 // the chunk starts (all but the left one in the current row).
 void sharpenPartial(int16_t* __restrict t, const uint8_t* __restrict up, const uint8_t* __restrict cur,
                     const uint8_t* __restrict dn, int count, int step) {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i z = _mm_setzero_si128();
+    auto ld = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    for (; i + 8 <= count; i += 8) {
+        __m128i s = _mm_add_epi16(_mm_unpacklo_epi8(ld(up + i - step), z), _mm_unpacklo_epi8(ld(up + i), z));
+        s = _mm_add_epi16(s, _mm_unpacklo_epi8(ld(up + i + step), z));
+        s = _mm_add_epi16(s, _mm_unpacklo_epi8(ld(dn + i - step), z));
+        s = _mm_add_epi16(s, _mm_unpacklo_epi8(ld(dn + i), z));
+        s = _mm_add_epi16(s, _mm_unpacklo_epi8(ld(dn + i + step), z));
+        s = _mm_add_epi16(s, _mm_unpacklo_epi8(ld(cur + i + step), z));
+        const __m128i c16 = _mm_slli_epi16(_mm_unpacklo_epi8(ld(cur + i), z), 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(t + i), _mm_sub_epi16(c16, s));
+    }
+#endif
+    for (; i < count; ++i)
         t[i] = static_cast<int16_t>(16 * cur[i] - (up[i - step] + up[i] + up[i + step] + dn[i - step] + dn[i] +
                                                    dn[i + step] + cur[i + step]));
+}
+
+// The in-order part: each byte takes its left neighbour (written moments
+// before) off its partial sum. Distance 1 keeps the three channels' left
+// values in registers.
+void sharpenFinish(uint8_t* p, const int16_t* t, int count, int step) {
+    if (step == 3) {
+        int lb = p[-3], lg = p[-2], lr = p[-1];
+        for (int i = 0; i < count; i += 3) {
+            lb = sharpenValue(t[i] - lb);
+            lg = sharpenValue(t[i + 1] - lg);
+            lr = sharpenValue(t[i + 2] - lr);
+            p[i] = static_cast<uint8_t>(lb);
+            p[i + 1] = static_cast<uint8_t>(lg);
+            p[i + 2] = static_cast<uint8_t>(lr);
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) p[i] = sharpenValue(t[i] - p[i - step]);
 }
 
 }  // namespace
@@ -117,8 +174,7 @@ void Sharpen(TNVPixBuf& bmp, int n) {
         for (int a = 3 * lo, end = 3 * hi; a < end; a += kChunk) {
             const int count = std::min(kChunk, end - a);
             sharpenPartial(t, up + a, cur + a, dn + a, count, step);
-            uint8_t* p = cur + a;
-            for (int i = 0; i < count; ++i) p[i] = sharpenValue(t[i] - p[i - step]);
+            sharpenFinish(cur + a, t, count, step);
         }
         for (int x = hi; x < w; ++x) sharpenPixel(cur, up, dn, x, n, w);
     }
