@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "collection/NVCalendar.h"
 #include "platform/base/Bitmap.h"
 #include "platform/ui/BitmapCanvas.h"
+#include "tests/support/TestEnv.h"
 
 using namespace orv;
 
@@ -120,4 +123,38 @@ TEST_F(CalendarDraw, ValuesReadAsZeroStillDrawASoundGrid) {
     EXPECT_EQ(odd.GetLayout().days, 31);
     EXPECT_EQ(odd.GetLayout().cell, 1);
     EXPECT_EQ(odd.TitleText(), "December 0001");
+}
+
+// Every month from 1600 to 2400 against the system's date tool: weekday of the
+// 1st and the number of days (the day before the 1st of the next month).
+TEST(CalendarLayout, AgreesWithTheDateToolOverEightCenturies) {
+    if (!orvtest::HaveTool("date")) GTEST_SKIP() << "no date tool";
+    orvtest::TempDir dir;
+    std::string in;
+    for (int y = 1600; y <= 2400; ++y)
+        for (int m = 1; m <= 12; ++m) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%04d-%02d-01\n%04d-%02d-01 +1 month -1 day\n", y, m, y, m);
+            in += line;
+        }
+    orvtest::WriteFile(dir.file("dates"), in);
+    std::string cmd = "date -f '" + dir.file("dates") + "' +%w:%d > '" + dir.file("out") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string out = orvtest::ReadFile(dir.file("out"));
+    size_t pos = 0;
+    for (int y = 1600; y <= 2400; ++y)
+        for (int m = 1; m <= 12; ++m) {
+            size_t e1 = out.find('\n', pos);
+            size_t e2 = out.find('\n', e1 + 1);
+            ASSERT_NE(e2, std::string::npos);
+            int weekday0 = std::stoi(out.substr(pos, 1));             // 0 Sunday
+            int days = std::stoi(out.substr(e1 + 1 + 2, e2 - e1 - 3));  // "w:dd"
+            pos = e2 + 1;
+            tNVCalendar cal(m, y, 0, 0, 0, 0, 10, 0, 0);
+            tNVCalendar::Layout l = cal.GetLayout();
+            ASSERT_EQ(l.firstWeekday, weekday0 + 1) << m << "/" << y;
+            ASSERT_EQ(l.days, days) << m << "/" << y;
+            int cellsNeeded = weekday0 + days;
+            ASSERT_EQ(l.rows, (cellsNeeded + 6) / 7) << m << "/" << y;
+        }
 }
