@@ -146,8 +146,9 @@ TApplication& Application() {
         static int argc = 1;
         static char name[] = "orvinel";
         static char* argv[] = {name, nullptr};
-        static std::unique_ptr<TApplication> made;
-        made = std::make_unique<TApplication>(argc, argv);
+        // Lives until the process ends: Qt cannot be torn down during static
+        // destruction, after its own statics are gone.
+        (void)new TApplication(argc, argv);  // registers itself as current()
     }
     return *current();
 }

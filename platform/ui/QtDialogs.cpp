@@ -1,6 +1,7 @@
 #include "platform/ui/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -61,6 +62,73 @@ std::string DialogCaption(TMsgDlgType type, const std::string& caption) {
         case TMsgDlgType::mtCustom: break;
     }
     return HaveApplication() ? Application().Title() : std::string();
+}
+
+std::vector<std::string> QtNameFilters(const std::string& filter) {
+    // Split at '|' into description, patterns, description, patterns...
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < filter.size()) {
+        size_t bar = filter.find('|', start);
+        if (bar == std::string::npos) bar = filter.size();
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const std::string& list = parts[i + 1];
+        std::string pats;
+        size_t p = 0;
+        while (p <= list.size()) {
+            size_t semi = list.find(';', p);
+            if (semi == std::string::npos) semi = list.size();
+            size_t a = list.find_first_not_of(' ', p), b = list.find_last_not_of(' ', semi == 0 ? 0 : semi - 1);
+            if (a != std::string::npos && a < semi && b != std::string::npos && b >= a) {
+                std::string one = list.substr(a, b - a + 1);
+                if (one == "*.*") one.resize(1);  // "*": every file
+                if (!pats.empty()) pats.push_back(' ');
+                pats.append(one);
+            }
+            p = semi + 1;
+        }
+        if (pats.empty()) continue;
+        std::string entry = parts[i];
+        entry.append(" (");
+        entry.append(pats);
+        entry.push_back(')');
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+std::unique_ptr<QFileDialog> TQtDialogs::BuildSaveDialog(const TSaveDialogOptions& opts) {
+    auto d = std::make_unique<QFileDialog>();
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    d->setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
+    if (!opts.title.empty()) d->setWindowTitle(ToQt(opts.title));
+    QStringList filters;
+    for (const std::string& f : QtNameFilters(opts.filter)) filters << ToQt(f);
+    if (!filters.isEmpty()) {
+        d->setNameFilters(filters);
+        const int i = opts.filterIndex - 1;
+        d->selectNameFilter(filters.at(i >= 0 && i < filters.size() ? i : 0));
+    }
+    if (!opts.initialDir.empty()) d->setDirectory(ToQt(opts.initialDir));
+    if (!opts.fileName.empty()) d->selectFile(ToQt(opts.fileName));
+    return d;
+}
+
+bool TQtDialogs::SaveDialog(TSaveDialogOptions& opts) {
+    auto d = BuildSaveDialog(opts);
+    if (d->exec() != QDialog::Accepted) return false;
+    const QStringList files = d->selectedFiles();
+    if (files.isEmpty()) return false;
+    opts.fileName = FromQt(files.first());
+    const int i = d->nameFilters().indexOf(d->selectedNameFilter());
+    if (i >= 0) opts.filterIndex = i + 1;
+    return true;
 }
 
 std::unique_ptr<QMessageBox> TQtDialogs::BuildMessageBox(const std::string& text, TMsgDlgType type,

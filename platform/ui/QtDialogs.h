@@ -13,6 +13,7 @@
 
 #include "platform/base/Dialogs.h"
 
+class QFileDialog;
 class QMessageBox;
 class QInputDialog;
 
@@ -30,12 +31,18 @@ std::vector<TDialogButtonSpec> ButtonSpecs(const TMsgDlgButtons& buttons);
 /// The caption a message box gets.
 std::string DialogCaption(TMsgDlgType type, const std::string& caption);
 
+/// A Windows file filter "desc|*.a;*.b;|desc2|*.c|" as Qt's name filters,
+/// one per pair: "desc (*.a *.b)"; "*.*" means every file ("*"). A pair
+/// without patterns is dropped.
+std::vector<std::string> QtNameFilters(const std::string& filter);
+
 class TQtDialogs : public IDialogService {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
                    const std::string& caption) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
+    bool SaveDialog(TSaveDialogOptions& opts) override;
 
     /// The message box MessageDlg shows, not yet shown (the caller owns it).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, TMsgDlgType type,
@@ -44,6 +51,8 @@ public:
     static int ResultOf(const QMessageBox& box);
     static std::unique_ptr<QInputDialog> BuildInputDialog(const std::string& caption, const std::string& prompt,
                                                           const std::string& value, bool password);
+    /// The save dialog SaveDialog shows, not yet shown.
+    static std::unique_ptr<QFileDialog> BuildSaveDialog(const TSaveDialogOptions& opts);
 };
 
 /// Installs the Qt dialogs as the dialog service (for the program; tests

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -107,4 +108,23 @@ TEST(QtDialogs, CaptionsAndMessageBoxBuiltWithoutShowingModal) {
     EXPECT_EQ(d->textValue().toStdString(), "abc");
     EXPECT_EQ(d->textEchoMode(), QLineEdit::Password);
     EXPECT_EQ(d->labelText().toStdString(), "Key:");
+}
+
+TEST(QtDialogs, FileFiltersToQtAndBack) {
+    EXPECT_EQ(ui::QtNameFilters("JPEG Image File|*.jpg;*.jpeg;|Bitmaps|*.bmp|All files|*.*|"),
+              (std::vector<std::string>{"JPEG Image File (*.jpg *.jpeg)", "Bitmaps (*.bmp)", "All files (*)"}));
+    EXPECT_EQ(ui::QtNameFilters("Pictures (*.gif)|*.gif"), (std::vector<std::string>{"Pictures (*.gif) (*.gif)"}));
+    EXPECT_TRUE(ui::QtNameFilters("").empty());
+    EXPECT_TRUE(ui::QtNameFilters("No patterns||").empty());
+
+    ui::EnsureApplication();
+    TSaveDialogOptions o;
+    o.title = "Save as";
+    o.filter = "PNG|*.png|TIFF|*.tif;*.tiff|";
+    o.filterIndex = 2;
+    auto d = ui::TQtDialogs::BuildSaveDialog(o);
+    EXPECT_EQ(d->windowTitle().toStdString(), "Save as");
+    EXPECT_EQ(d->nameFilters().size(), 2);
+    EXPECT_EQ(d->selectedNameFilter().toStdString(), "TIFF (*.tif *.tiff)");
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
 }

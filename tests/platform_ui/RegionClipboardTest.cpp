@@ -120,10 +120,13 @@ TEST(Clipboard, QtClipboard) {
 }
 
 TEST(Layers, BaseHeadersStayFreeOfQtAndTheUiLayer) {
-    const char* root = std::getenv("ORVINEL_SOURCE_DIR");
-    if (!root) GTEST_SKIP() << "source folder unknown";
+    // The source tree: from the environment, else from where this file was built.
+    std::string root;
+    if (const char* env = std::getenv("ORVINEL_SOURCE_DIR")) root = env;
+    if (root.empty()) root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    if (!std::filesystem::exists(root + "/platform/base/Canvas.h")) GTEST_SKIP() << "source folder unknown";
     int checked = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(root) + "/platform/base")) {
+    for (const auto& e : std::filesystem::directory_iterator(root + "/platform/base")) {
         const auto ext = e.path().extension().string();
         if (ext != ".h" && ext != ".cpp") continue;
         std::ifstream f(e.path());
@@ -137,5 +140,5 @@ TEST(Layers, BaseHeadersStayFreeOfQtAndTheUiLayer) {
     EXPECT_GT(checked, 10);
     // The interfaces the lower layers draw, copy and ask through.
     for (const char* h : {"Canvas.h", "Region.h", "Clipboard.h", "Progress.h", "Dialogs.h"})
-        EXPECT_TRUE(std::filesystem::exists(std::string(root) + "/platform/base/" + h)) << h;
+        EXPECT_TRUE(std::filesystem::exists(root + "/platform/base/" + h)) << h;
 }
