@@ -37,6 +37,9 @@ int64_t SearchBuf(std::string_view buf, int64_t selStart, int64_t selLength, std
     const int64_t len = Len(buf);
     const int64_t n = Len(text);
     if (len <= 0 || n == 0) return -1;
+    // Far outside the buffer either way: no result, and no overflow below.
+    constexpr int64_t kFar = INT64_MAX / 4;
+    if (selStart < -kFar || selStart > kFar || selLength < -kFar || selLength > kFar) return -1;
     const bool down = (options & frDown) != 0;
     const bool matchCase = (options & frMatchCase) != 0;
     const bool wholeWord = (options & frWholeWord) != 0;

@@ -2,6 +2,7 @@
 // copy and splice, keyword comma text, the title prompt.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ TEST(TextSearch, CasesWorkedByHand) {
         {"abc", 5, 0, "a", frDown, -1},
         {"abc", -2, 0, "a", frDown, -1},
         {"abc", 100, 0, "a", 0, -1},
+        {"abc", INT64_MAX, INT64_MAX, "a", frDown, -1},
+        {"abc", INT64_MIN, 0, "a", 0, -1},
         // up from past the end: a start inside the buffer whose match would
         // run over the end is compared safely
         {"abc", 4, 0, "bc", 0, 1},
