@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/NVEnvironment.h"
 #include "collection/NVSizes.h"
 
 using namespace orv;
@@ -653,6 +654,47 @@ TEST(SizesGeometry, RotateTwiceRestoresEverySize) {
     EXPECT_EQ(s.baseSizes(), base);
     for (tNVSmartRect* r : {s.Frame.get(), s.Display.get(), s.Border.get(), s.Image.get(), s.Pan.get()})
         EXPECT_FALSE(r->KeepAR());
+}
+
+// ---------------------------------------------------------------- with the environment
+
+TEST(SizesEnvironment, OptionListsAndBorderComeFromTheEnvironment) {
+    tNVEnvironment env(nullptr);
+    tNVSizes s(&env);
+    EXPECT_EQ(s.environment(), &env);
+    EXPECT_EQ(s.Image->GetOptions(), env.GetOptionList(0));
+    EXPECT_EQ(s.Pan->GetOptions(), env.GetOptionList(1));
+    EXPECT_EQ(s.Position->GetOptions(), env.GetOptionList(4));
+    EXPECT_EQ(s.Frame->GetOptions(), env.GetOptionList(2));
+    EXPECT_EQ(s.Border->GetOptions(), env.GetOptionList(3));
+    EXPECT_EQ(s.CapPos->GetOptions(), env.GetOptionList(1));
+    EXPECT_EQ(s.Display->GetOptions(), nullptr);
+    EXPECT_EQ(s.Bevel->GetOptions(), nullptr);
+    EXPECT_EQ(s.CapSize->GetOptions(), nullptr);
+    EXPECT_EQ(s.Image->mytype, 0);
+    EXPECT_EQ(s.Pan->mytype, 1);
+    EXPECT_EQ(s.Position->mytype, 4);
+    EXPECT_EQ(s.Frame->mytype, 2);
+    EXPECT_EQ(s.Border->mytype, 3);
+    EXPECT_EQ(s.CapPos->mytype, 5);
+    EXPECT_EQ(s.CapSize->mytype, 6);
+    EXPECT_EQ(s.Display->mytype, -1);
+
+    s.Reset(800, 600);
+    s.BorderX(10);
+    ASSERT_GE(env.GetOptionList(0)->Count(), 7);
+    ASSERT_GE(env.GetOptionList(1)->Count(), 5);
+    EXPECT_EQ(s.getdesc(0), "Size = 820,600  (1:0.732).   Zoom = " + env.GetOptionList(0)->Get(6) +
+                                ".   Pan = " + env.GetOptionList(1)->Get(4) + ".   Border size= 10");
+    EXPECT_EQ(s.Image->GetText(), "800 * 600|" + env.GetOptionList(0)->Get(6));
+
+    // ScaleDown with the environment uses its border setting.
+    env.border = 0;
+    s.EnvThumbBevel = [] { return 0; };
+    // f = min(400 / 800, 300 / 600) = 0.5; frame 410 x 300; image 400 x 300;
+    // borders max(0, (410 - 400) div 2) and max(0, 0).
+    EXPECT_EQ(s.ScaleDown(400, 300, true, true),
+              "400,300,400,300,0,0,800,600,0,0,0,0,410,300,0,0,9,6,0,0,0,0,0,0,0,0,5,0,0");
 }
 
 // ---------------------------------------------------------------- hostile texts
