@@ -7,6 +7,7 @@
 
 #include "collection/NVSettings.h"
 #include "collection/NVEnvironment.h"
+#include "collection/NVKeyRing.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
@@ -180,7 +181,7 @@ constexpr Setting kSettings[] = {
     I("key173", &E::lastresizedx, 0),
     I("key174", &E::lastresizedy, 0),
     // The word that opens the diagnostics window from the key prompt.
-    S("keydiag", &E::diagword, "qiwk", Rule::NonEmpty),
+    S("keydiag", &E::diagword, DefaultDiagnosticsAccessWord, Rule::NonEmpty),
 };
 
 const Setting* findSetting(std::string_view name) {
