@@ -22,6 +22,7 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
     replayspeed = 4;
     compressionquality = 85;
     largefont = false;
+    DeleteTempFiles();
 
     AMasterKeyWords.SetSorted(true);
     AMasterKeyWords.SetDuplicates(TDuplicates::dupIgnore);
@@ -62,6 +63,7 @@ tNVEnvironment::~tNVEnvironment() {
     } catch (const Exception&) {
         // nowhere to keep it: the list goes with the program
     }
+    DeleteTempFiles();
 }
 
 bool tNVEnvironment::IsValidRequest(int code) {
@@ -164,50 +166,6 @@ void tNVEnvironment::calcthumbs(int width, int height) {
     int rows = thumbsy < 1 ? 1 : thumbsy;
     thumbcellx = static_cast<int>(Trunc(static_cast<double>(width - (cols - 1) * minspace) / cols));
     thumbcelly = static_cast<int>(Trunc(static_cast<double>(height - minspace * (rows - 1)) / rows));
-}
-
-namespace {
-
-// The documents folder: XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents.
-std::string documentsFolder() {
-    std::string home = HomeDir();
-    const char* cfg = std::getenv("XDG_CONFIG_HOME");
-    std::string dirsFile = (cfg && *cfg) ? std::string(cfg) : home + "/.config";
-    dirsFile += "/user-dirs.dirs";
-    if (FileExists(dirsFile)) {
-        try {
-            TStringList lines;
-            lines.LoadFromFile(dirsFile);
-            for (int i = 0; i < lines.Count(); ++i) {
-                std::string l = Trim(lines[i]);
-                if (l.rfind("XDG_DOCUMENTS_DIR=", 0) != 0) continue;
-                std::string v = l.substr(18);
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-                if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
-                if (!v.empty() && v[0] == '/') return v;
-            }
-        } catch (const Exception&) {
-        }
-    }
-    return home + "/Documents";
-}
-
-}  // namespace
-
-std::string tNVEnvironment::getbasedirectory() {
-    std::string docs = documentsFolder();
-    std::string dir;
-    if (DirectoryExists(docs)) {
-        dir = IncludeTrailingPathDelimiter(docs) + "Orvinel/";
-    } else if (DirectoryWritable(ExcludeTrailingPathDelimiter(ExecutableDir()))) {
-        dir = ExecutableDir() + "Orvinel/";
-    } else {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        std::string base = (data && *data) ? std::string(data) : HomeDir() + "/.local/share";
-        dir = IncludeTrailingPathDelimiter(base) + "Orvinel/";
-    }
-    ForceDirectories(dir);
-    return dir;
 }
 
 }  // namespace orv

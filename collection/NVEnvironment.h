@@ -261,8 +261,136 @@ public:
     static constexpr const char* RegistryKey = "Software\\Harrowmere\\ZEL";
     TRegistry* Registry() const { return reg_; }
 
-    /// The data folder, made when missing, with a final '/'.
+    // ---- folders and files (NVEnvironmentFiles.cpp) ----
+    // The data folder, temporary files, the working folder, recent folders
+    // and playlists, the folder roots of the contents tree, the open-dialog
+    // filter, the file reference list, drives and the user's name.
+
+    /// A mounted volume: what the program calls a drive.
+    struct tNVVolume {
+        std::string root;     ///< mount point ("/" for the root file system)
+        std::string device;   ///< the mounted source ("/dev/sda1", "tmpfs", ...)
+        std::string fstype;
+        std::string label;    ///< the file system's label ("" when it has none)
+        std::string uuid;     ///< the file system's UUID ("" when unknown)
+        bool removable = false;  ///< removable or optical media (the old "a:" and "d:")
+        bool drive = false;      ///< a real device volume that may become a folder root
+    };
+    /// Where the volume table comes from; tests install their own.
+    class tNVVolumeSource {
+    public:
+        virtual ~tNVVolumeSource() = default;
+        virtual std::vector<tNVVolume> Volumes() = 0;
+    };
+    /// The mounted volumes (not owned); null: the system's mount table.
+    tNVVolumeSource* volumes = nullptr;
+
+    /// File masks of the open dialogs (defaults as SetFileMaskDefaults sets them).
+    std::string extdb = "*.db;", extpl = "*.zelpl;*.zelpd;", extcat = "*.zelcat;",
+                extpic = "*.bmp;*.gif;*.jpg;*.pcc;*.pcd;*.pcx;*.pdd;*.png;*.ppm;*.psd;*.psp;*.tga;*.tif;*.jpe;"
+                         "*.jpeg;*.ping;*.tiff;",
+                extavi = "*.mpg;*.mpe;*.mpeg;*.avi;*.asf;*.asx;", extram = "*.rm;*.ram;*.ra;*.wmv;",
+                extmus = "*.wav;*.mid;*.mp3;*.m3u;*.wma;", exttxt = "*.txt;*.htm;";
+    /// The filter text last built by getfilterset.
+    std::string filterset;
+    /// The file reference list: file names and their values as decimal text,
+    /// two lists of equal length (when they differ, both are emptied).
+    TStringList filerefnames, filerefvalues;
+    /// Volume labels set by the program, "uuid=label" (a volume without a
+    /// UUID is keyed "mount:" + its root); to be kept with the settings.
+    TStringList volumelabels;
+    /// Root items of the contents tree are folder items of the root
+    /// playlist; the playlist layer installs these. Make: (folder, name) ->
+    /// the item or null. Free: frees the first folder item named like the
+    /// folder (ignoring case). Refresh: rebuilds an item's list.
+    std::function<TObject*(const std::string& folder, const std::string& name)> OnMakeFolderRoot;
+    std::function<void(const std::string& folder)> OnFreeFolderRoot;
+    std::function<void(TObject* root)> OnRefreshFolderRoot;
+    /// The temporary-file counter, one for the whole program.
+    static int tempcounter;
+
+    /// The default file masks (part of SetDefaults).
+    void SetFileMaskDefaults();
+    /// The data folder "Orvinel/" with a final '/', made when missing (a
+    /// folder that cannot be made is still returned): in the documents
+    /// folder when that exists, else in the program's folder when that can
+    /// be written, else in $XDG_DATA_HOME.
     static std::string getbasedirectory();
+    /// The same choice for given documents and program folders.
+    static std::string ChooseDataFolder(const std::string& documents, const std::string& exeDir);
+    /// An XDG user folder ("XDG_DOCUMENTS_DIR", ...) from user-dirs.dirs,
+    /// else $HOME + "/" + `fallback`.
+    static std::string XdgUserDir(const std::string& key, const std::string& fallback);
+    /// Moves an older installation's folder "Brennock" to "Orvinel" beside
+    /// it, in the documents folder, the program's folder and $XDG_DATA_HOME;
+    /// never over an existing folder; failures are ignored.
+    static void updatebasedirectory();
+    static void MoveOlderDataFolders(const std::string& documents, const std::string& exeDir);
+    /// A name in the data folder, "tempczz" + counter + `ext` (with its
+    /// dot), of which nothing exists yet. Raises EInOutError when all 5001
+    /// counter values are taken.
+    static std::string MakeATempFile(const std::string& ext);
+    /// Deletes the data folder's files named "tempczz*.*" (files only, not
+    /// folders, nothing below); failures are ignored.
+    static void DeleteTempFiles();
+    /// The data folder + "mystuff/" + name (no final '/').
+    static std::string WorkingFolder(const std::string& name = "tempz");
+    /// Makes the working folder and its pictures and thumbnails sub-folders
+    /// (each only when its name is longer than one character); returns it.
+    static std::string MakeWorkingFolder(const std::string& name = "tempz", const std::string& images = "images",
+                                         const std::string& thumbnails = "thumbnails");
+    /// Empties and removes "mystuff/tempz/images" and ".../thumbnails" (files
+    /// only; a folder left inside keeps its parent).
+    static void CleanWorkingFolder();
+    /// The save dialog: empty when cancelled; otherwise the chosen path, its
+    /// extension replaced by ext1, ext2 or ext3 for filter index 1, 2 or 3,
+    /// and its folder made the current folder.
+    std::string MakeARealFile(const std::string& title, const std::string& fileName, const std::string& filter,
+                              const std::string& ext1, const std::string& ext2, const std::string& ext3);
+    /// Makes the folder current and puts it first in the recent folders.
+    void AddRecentFolder(const std::string& folder);
+    /// Puts a playlist file first in the recent playlists.
+    void AddRecentList(const std::string& file);
+    /// Empties entries 0..9 of the recent folders and the current folder.
+    void cleardirectories();
+    /// Builds the folder roots of the contents tree; raises request 5.
+    void openstring();
+    /// Adds the labelled volumes (other than the home one) to the monitored
+    /// folders, with root items when `makeRoots`; only after openstring.
+    void checkdrives(bool makeRoots);
+    /// A root item for an existing folder, named `name` or the folder.
+    TObject* trawl(const std::string& folder, const std::string& name);
+    /// Frees the root item of the folder; raises request 5.
+    void untrawl(const std::string& folder);
+    /// Refreshes the last standard folder root; raises request 35.
+    void refreshstring();
+    /// Forget a root item that is being freed.
+    void ForgetFolderRoot(TObject* root);
+    /// The filter text of the open dialogs (also kept in `filterset`).
+    std::string getfilterset(bool withAll);
+    void Addfile(const std::string& name, int value);
+    void RemoveFile(const std::string& name);
+    /// The value kept for the file; 0 when it is not listed or not a number.
+    int CheckFile(const std::string& name);
+    /// The volume holding `path` (the mount with the longest matching root).
+    tNVVolume VolumeOf(const std::string& path);
+    /// True when the path lies on the volume holding $HOME (the old "c:").
+    bool OnHomeVolume(const std::string& path);
+    /// The label of the volume holding `drive` (a path): one set by the
+    /// program, else the file system's; "xx" when there is none.
+    std::string GetVolumeName(const std::string& drive);
+    /// Sets the program's label for the volume holding `drive`.
+    void setvolname(const std::string& drive, const std::string& label);
+    static std::string GetCurrentUserName();
+
+private:
+    std::vector<tNVVolume> volumeTable();
+    std::string volumeKey(const tNVVolume& v) const;
+    bool drivesflag_ = false;
+    TObject* laststandardroot_ = nullptr;
+
+public:
+    // ---- end of folders and files ----
 
 private:
     struct Listener {
