@@ -85,19 +85,36 @@ struct TDirReader {
     }
 };
 
-// Copies packed rows (1, 4 or 8 bits, one sample) into a palette bitmap.
+// Two-bit indexes widened to the four bits a bitmap holds.
+void widenRow2to4(const uint8_t* src, uint8_t* dst, uint32_t w) {
+    for (uint32_t x = 0; x < w; x += 2) {
+        unsigned hi = (src[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+        unsigned lo = x + 1 < w ? (src[(x + 1) >> 2] >> (6 - 2 * ((x + 1) & 3))) & 3 : 0;
+        dst[x >> 1] = static_cast<uint8_t>((hi << 4) | lo);
+    }
+}
+
+// Copies packed rows (1, 2, 4 or 8 bits, one sample) into a palette bitmap;
+// 2-bit rows become 4-bit ones.
 bool makePaletteBitmap(TDirReader& r, int bits, const TColorTables& tables, TBitmap& out) {
     std::vector<uint8_t> buf;
     if (!r.ReadStrips(buf)) return false;
     const uint64_t need = (uint64_t(r.W) * uint64_t(bits) + 7) / 8;
     uint64_t fileRow = 0;
     if (!r.RowSize(buf, need, fileRow)) return false;
-    TPixelFormat pf = bits == 1 ? TPixelFormat::pf1bit : bits == 4 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
+    const int outBits = bits == 2 ? 4 : bits;
+    TPixelFormat pf = outBits == 1 ? TPixelFormat::pf1bit : outBits == 4 ? TPixelFormat::pf4bit : TPixelFormat::pf8bit;
     out.SetPixelFormat(pf);
     out.SetSize(static_cast<int>(r.W), static_cast<int>(r.H));
-    out.SetPalette(tables.Palette(bits));
-    for (uint32_t y = 0; y < r.H; ++y)
-        std::memcpy(out.ScanLine(static_cast<int>(y)), buf.data() + size_t(y) * fileRow, static_cast<size_t>(need));
+    out.SetPalette(tables.Palette(outBits));
+    for (uint32_t y = 0; y < r.H; ++y) {
+        const uint8_t* src = buf.data() + size_t(y) * fileRow;
+        uint8_t* dst = out.ScanLine(static_cast<int>(y));
+        if (bits == 2)
+            widenRow2to4(src, dst, r.W);
+        else
+            std::memcpy(dst, src, static_cast<size_t>(need));
+    }
     return true;
 }
 
@@ -139,8 +156,8 @@ bool readPaletteImage(TDirReader& r, TBitmap& out) {
     const TTiffEntry* map = r.Dir.FindTag(tiffColorMap);
     if (!bps || !map) return false;
     const uint32_t bits = r.Dir.TagValue(tiffBitsPerSample, 0);
-    // A bitmap takes 1, 4 or 8 bits per palette index.
-    if (bits != 1 && bits != 4 && bits != 8) return false;
+    // A bitmap takes 1, 4 or 8 bits per palette index; 2 bits are widened.
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
     TColorTables t;
     t.Identity();
     const uint32_t n = map->Count / 3;

@@ -1,6 +1,7 @@
 #pragma once
 // Uncompressed TIFF pictures into bitmaps: 1-bit black and white, 4- and
-// 8-bit grey, 1-, 4- and 8-bit palette and 24-bit RGB, in either byte order.
+// 8-bit grey, 1-, 2-, 4- and 8-bit palette (2-bit read as 4-bit) and 24-bit
+// RGB, in either byte order.
 // Compressed directories are skipped.
 
 #include <memory>

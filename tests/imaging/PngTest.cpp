@@ -84,6 +84,8 @@ const MadePng kMade[] = {
      "interlaced"},
 };
 
+void PrintTo(const MadePng& k, std::ostream* os) { *os << k.name; }
+
 class PngMadeTest : public ::testing::TestWithParam<MadePng> {};
 
 TEST_P(PngMadeTest, ReadsThePixelsImageMagickDecodes) {

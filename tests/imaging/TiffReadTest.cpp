@@ -47,6 +47,9 @@ const MadeTiff kMade[] = {
     {"palette1",
      "convert -size 6x5 plasma:fractal -colors 2 -depth 8 ppm:- | convert ppm:- -type Palette -compress none $F",
      "Bits/Sample: 1"},
+    {"palette2",
+     "convert -size 9x5 plasma:fractal -colors 4 -depth 8 ppm:- | convert ppm:- -type Palette -compress none $F",
+     "Bits/Sample: 2"},
     {"palette4",
      "convert -size 9x5 plasma:fractal -colors 12 -depth 8 ppm:- | convert ppm:- -type Palette -compress none $F",
      "Bits/Sample: 4"},
@@ -79,6 +82,8 @@ const MadeTiff kMade[] = {
      "convert -size 4x3 plasma:fractal -depth 8 -alpha set -channel A -evaluate set 50% +channel -compress none $F",
      "Extra Samples"},
 };
+
+void PrintTo(const MadeTiff& k, std::ostream* os) { *os << k.name; }
 
 class TiffMadeTest : public ::testing::TestWithParam<MadeTiff> {};
 
@@ -343,10 +348,10 @@ std::vector<Damage> damaged() {
     {
         TiffMaker t;
         uint32_t at = t.Blob(std::vector<uint8_t>(36, 1));
-        auto d = StripDir(4, 3, 2, 3, at, 36);
-        d.push_back({320, 3, 12, 8});
+        auto d = StripDir(4, 3, 3, 3, at, 36);
+        d.push_back({320, 3, 24, 8});
         t.Dir(d);
-        v.push_back({"palette_two_bits", t.Str()});
+        v.push_back({"palette_three_bits", t.Str()});
     }
     {
         TiffMaker t;

@@ -86,6 +86,8 @@ const Kind kKinds[] = {
     {"rgb32", TPixelFormat::pf32bit, 6, 4, "RGB"},
 };
 
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+
 class TiffWriteKind : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(TiffWriteKind, LibtiffAcceptsItAndItDecodesBack) {
