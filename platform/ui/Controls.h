@@ -156,6 +156,8 @@ protected:
     virtual void applyGeometry();
     virtual void captionChanged() {}
     virtual void colorChanged();
+    /// Sets the starting visibility without showing or hiding anything.
+    void initVisible(bool v) { visible_ = v; }
     /// Takes the bounds the parent's alignment gave.
     void setAlignedBounds(const TRect& r);
     /// False for controls that paint all of themselves (no background fill).

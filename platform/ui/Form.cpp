@@ -38,6 +38,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, ui::MakeWidget<TFormWindow>
     ui::SetControlOf(client, this);
     win->setCentralWidget(client);
     client_ = client;
+    initVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 320, 240);
     Application().formCreated(this);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/QtConvert.h"
 
@@ -37,7 +39,10 @@ std::string captionOf(TMsgDlgBtn b) {
 }  // namespace
 
 std::vector<TDialogButtonSpec> ButtonSpecs(const TMsgDlgButtons& given) {
+    // A button set shows in the fixed Windows order, each button once.
     TMsgDlgButtons buttons = given.empty() ? TMsgDlgButtons{TMsgDlgBtn::mbOK} : given;
+    std::sort(buttons.begin(), buttons.end());
+    buttons.erase(std::unique(buttons.begin(), buttons.end()), buttons.end());
     std::vector<TDialogButtonSpec> out;
     int escape = -1;
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -47,6 +52,9 @@ std::vector<TDialogButtonSpec> ButtonSpecs(const TMsgDlgButtons& given) {
     if (escape < 0)
         for (size_t i = 0; i < buttons.size(); ++i)
             if (buttons[i] == TMsgDlgBtn::mbNo) escape = static_cast<int>(i);
+    if (escape < 0)
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] == TMsgDlgBtn::mbOK) escape = static_cast<int>(i);
     if (escape < 0 && buttons.size() == 1) escape = 0;
     if (escape >= 0) out[static_cast<size_t>(escape)].Escape = true;
     return out;

@@ -1,8 +1,10 @@
 #pragma once
 // The real dialog service: message boxes over QMessageBox and input boxes
-// over QInputDialog, with Windows' conventions: the buttons in the order
-// given (Yes, No, Cancel, Yes to All...), with VCL's captions, the first one
-// the default, Escape on Cancel (else No, else the only button), VCL's result
+// over QInputDialog, with Windows' conventions: the buttons in the fixed
+// order Yes, No, OK, Cancel, Abort, Retry, Ignore, All, No to All, Yes to All,
+// Help whatever order they were given in, each once, with VCL's captions,
+// the first one the default, Escape on Cancel (else No, else OK, else the
+// only button), VCL's result
 // codes, an icon per message type; the caption is the type's ("Warning",
 // "Error", "Information", "Confirm") or, for custom messages without one,
 // the application title.
@@ -26,7 +28,7 @@ struct TDialogButtonSpec {
     bool Escape = false;
 };
 
-/// The buttons of a message box, in order.
+/// The buttons of a message box, in the order shown.
 std::vector<TDialogButtonSpec> ButtonSpecs(const TMsgDlgButtons& buttons);
 /// The caption a message box gets.
 std::string DialogCaption(TMsgDlgType type, const std::string& caption);

@@ -1,6 +1,7 @@
 // The align rule: pure geometry tables, then real forms and panels.
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <QWidget>
 
 #include "platform/base/Exceptions.h"
@@ -257,9 +258,33 @@ TEST(Controls, FormGeometryIsWhatTheProgramSet) {
     form.SetBorderStyle(TFormBorderStyle::bsNone);
     EXPECT_EQ(form.ClientWidth(), 632);  // the client area stays
     EXPECT_EQ(form.Width(), 632);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(form.Window()->isVisible());
     form.Show();
     Application().ProcessMessages();
+    EXPECT_TRUE(form.Window()->isVisible());
     EXPECT_EQ(form.ClientWidget()->size(), QSize(632, 453));
     EXPECT_EQ(form.Left(), 40);
+    form.Hide();
+}
+
+TEST(Controls, FormAdoptsAUserResize) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 208, 127);  // client 200 x 100
+    auto* c = new TPanel(&form);
+    c->SetParent(&form);
+    c->SetAlign(TAlign::alClient);
+    int resized = 0;
+    form.OnResize = [&](TObject*) { ++resized; };
+    form.Show();
+    Application().ProcessMessages();
+    EXPECT_EQ(resized, 0);
+    form.Window()->resize(300, 150);  // as the window manager would
+    Application().ProcessMessages();
+    EXPECT_EQ(form.ClientWidth(), 300);
+    EXPECT_EQ(form.ClientHeight(), 150);
+    EXPECT_EQ(form.Width(), 308);
+    EXPECT_EQ(c->BoundsRect(), Bounds(0, 0, 300, 150));
+    EXPECT_EQ(resized, 1);
     form.Hide();
 }

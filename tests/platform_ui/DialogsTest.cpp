@@ -71,6 +71,17 @@ TEST(QtDialogs, ButtonSpecsInWindowsOrder) {
     EXPECT_TRUE(s[2].Escape);  // Cancel
     auto yn = ui::ButtonSpecs({B::mbYes, B::mbNo});
     EXPECT_TRUE(yn[1].Escape);  // No when there is no Cancel
+    // Given in any order (and twice), shown in the Windows order.
+    auto mixed = ui::ButtonSpecs({B::mbYesToAll, B::mbCancel, B::mbYes, B::mbYes, B::mbNo});
+    ASSERT_EQ(mixed.size(), 4u);
+    EXPECT_EQ(mixed[0].Result, mrYes);
+    EXPECT_EQ(mixed[1].Result, mrNo);
+    EXPECT_EQ(mixed[2].Result, mrCancel);
+    EXPECT_EQ(mixed[3].Result, mrYesToAll);
+    EXPECT_TRUE(mixed[0].Default);
+    auto okc = ui::ButtonSpecs({B::mbOK, B::mbHelp});
+    EXPECT_TRUE(okc[0].Escape);
+    EXPECT_EQ(okc[1].Result, mrNone);
     auto none = ui::ButtonSpecs({});
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].Result, mrOk);
