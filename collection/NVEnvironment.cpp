@@ -1,5 +1,8 @@
 #include "collection/NVEnvironment.h"
 
+#include "collection/NVEffects.h"
+#include "collection/NVSizes.h"
+
 #include <cstdlib>
 
 #include "platform/base/Dialogs.h"
@@ -41,6 +44,18 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
     else if (Appno == 2) pversion = "\"Quillpost\" - v1001";
     plname = "Orvinel Info.zelpd";
     CanAdjustStuff = true;
+
+    sz = std::make_unique<tNVSizes>(this);
+    splashsizes = std::make_unique<tNVSizes>(this);
+    defsizes_ = std::make_unique<tNVSizes>(this);
+    defsizes_->Reset(0, 0);
+    sizes = defsizes_.get();
+    defeffects_ = std::make_unique<tnvEffects>();
+    effects = defeffects_.get();
+    for (auto& p : presets) {
+        p = std::make_unique<tNVSizes>(this);
+        p->FromString("");
+    }
 
     ARepList.SetSorted(true);
     ARepList.SetDuplicates(TDuplicates::dupIgnore);
@@ -107,8 +122,8 @@ void tNVEnvironment::ActionNotifyEvents(TObject* sender) {
 int tNVEnvironment::ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
 void tNVEnvironment::pointertosizes() {
-    // The current records point back at the defaults; the records come with
-    // the adjustment records and are wired here then.
+    sizes = defsizes_.get();
+    effects = defeffects_.get();
 }
 
 void tNVEnvironment::setpi(TObject* item, TObject* controller) {
@@ -166,6 +181,14 @@ void tNVEnvironment::calcthumbs(int width, int height) {
     int rows = thumbsy < 1 ? 1 : thumbsy;
     thumbcellx = static_cast<int>(Trunc(static_cast<double>(width - (cols - 1) * minspace) / cols));
     thumbcelly = static_cast<int>(Trunc(static_cast<double>(height - minspace * (rows - 1)) / rows));
+    if (!sz) return;
+    sz->Reset(thumbcellx, thumbcelly);
+    sz->SetImageMode(0);
+    sz->SetPanMode(4);
+    sz->Image->SetLocked(true);
+    sz->Frame->SetValues(thumbpagex, thumbpagey);
+    sz->Bevel->SetValues(10, bevel);
+    sz->Border->SetValues(minspace, minspace);
 }
 
 }  // namespace orv

@@ -18,6 +18,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Object.h"
 #include "platform/base/StringList.h"
+#include "platform/base/Types.h"
 
 namespace orv {
 class TRegistry;
@@ -26,6 +27,8 @@ class TRegistry;
 namespace orv {
 
 class tNVEnvironment;
+class tNVSizes;
+class tnvEffects;
 
 // ---- method types of the environment's events ----
 /// (sender, request code)
@@ -137,9 +140,17 @@ public:
     /// effects go back to the defaults and OnThumb/OnNewSize are cleared;
     /// then every listener is told.
     void setpi(TObject* item, TObject* controller);
-    /// Current and default layout and effects texts (the records replace
-    /// these once they are wired in).
+    /// The current sizes and effects records point back at the defaults.
     void pointertosizes();
+    /// The current sizes record (the current picture's, else the default).
+    tNVSizes* sizes = nullptr;
+    /// The current effects record (the current picture's, else the default).
+    tnvEffects* effects = nullptr;
+    tNVSizes& DefaultSizes() { return *defsizes_; }
+    tnvEffects& DefaultEffects() { return *defeffects_; }
+    /// The sizes record of the thumbnail grid.
+    std::unique_ptr<tNVSizes> sz;
+    std::unique_ptr<tNVSizes> splashsizes;
     int Thumbset = 0;
     TObject* Thumbpl = nullptr;
 
@@ -152,6 +163,10 @@ public:
     TObject* APlaylist = nullptr;   ///< root playlist (not owned)
     TObject* AControlPan = nullptr; ///< adjustment window (not owned)
     TObject* AListcon = nullptr;    ///< automatic-play control (not owned)
+    /// The size of the control on which picture panes are made (the shell
+    /// sets it; 0 x 0 until then).
+    std::function<TPoint()> AParentSize;
+    TPoint ParentSize() const { return AParentSize ? AParentSize() : TPoint{}; }
     /// Width of the screen, for the thumbnail-column default.
     int screenwidth = 1024;
     /// The main window's font name (default of the caption and title fonts).
@@ -234,8 +249,9 @@ public:
         watermark, htmlfontname, htmltitle, htmldesc, htmlkeys, htmlpic, killblacklist, startnum, picname,
         lastplaylist, titlefont1, titleflags1, titlefont2, titleflags2, defcapflags, defcapfont,
         template_, diagword;
-    /// The ten layout presets as sizes texts, and their effects texts.
-    std::array<std::string, 10> presetsizes;
+    /// The ten layout presets (index 0..9 for presets 1..10); a preset is
+    /// empty while its frame width is 0. Each has an effects text.
+    std::array<std::unique_ptr<tNVSizes>, 10> presets;
     std::array<std::string, 10> preseteffects;
     /// Thumbnail cell size worked out by calcthumbs.
     int thumbcellx = 0, thumbcelly = 0;
@@ -401,6 +417,8 @@ private:
     std::vector<Listener> listeners_;
     int nextHandle_ = 1;
     std::array<TStringList, 6> optionLists_;
+    std::unique_ptr<tNVSizes> defsizes_;
+    std::unique_ptr<tnvEffects> defeffects_;
 };
 
 }  // namespace orv

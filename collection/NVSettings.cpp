@@ -8,6 +8,7 @@
 #include "collection/NVSettings.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVKeyRing.h"
+#include "collection/NVSizes.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
@@ -345,7 +346,7 @@ void readOne(E& e, const TRegistry& r, const std::string& name) {
     if (int p = presetIndex(name); p >= 0) {
         guarded([&] {
             std::string v = r.ReadString(name);
-            if (!v.empty()) e.presetsizes[static_cast<size_t>(p)] = v;
+            if (!v.empty()) e.presets[static_cast<size_t>(p)]->FromString(v);
         });
         return;
     }
@@ -446,7 +447,7 @@ void writeOne(E& e, TRegistry& r, const std::string& name) {
         return;
     }
     if (int p = presetIndex(name); p >= 0) {
-        r.WriteString(name, e.presetsizes[static_cast<size_t>(p)]);
+        r.WriteString(name, e.presets[static_cast<size_t>(p)]->AsString());
         return;
     }
     int n = numberOf(name);
@@ -523,7 +524,8 @@ void tNVEnvironment::SetDefaults() {
     bgg = GetGValue(face);
     bgb = GetBValue(face);
     htmlcolors.SetCommaText(kHtmlColorsDefault);
-    presetsizes.fill("");
+    for (auto& p : presets)
+        if (p) p->FromString("");
     preseteffects.fill("");
 
     std::string mystuff = getbasedirectory() + "mystuff";

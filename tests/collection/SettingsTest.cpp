@@ -6,6 +6,7 @@
 
 #include "collection/NVEnvironment.h"
 #include "collection/NVSettings.h"
+#include "collection/NVSizes.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Registry.h"
 #include "tests/support/TestEnv.h"
@@ -140,7 +141,8 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndRead) {
         env.lastresizedx = 640; env.lastresizedy = 480; env.diagword = "another word";
         env.lastfolder = "/home/someone/Pictures/trip 2026";
         for (int i = 0; i < 10; ++i) {
-            env.presetsizes[static_cast<size_t>(i)] = "1,2,3," + std::to_string(i);
+            env.presets[static_cast<size_t>(i)]->FromString("300,200,300,200,0,0,640,480,0,0,0,0," +
+                                                            std::to_string(310 + i) + ",210");
             env.directories.Put(i, "/dir/" + std::to_string(i));
             env.lastpl.Put(i, "/pl/" + std::to_string(i) + ".zelpl");
         }
@@ -199,7 +201,8 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndRead) {
     EXPECT_EQ(env.lastfolder, "/home/someone/Pictures/trip 2026");
     EXPECT_EQ(env.initialdir, "/home/someone/Pictures/trip 2026");
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(env.presetsizes[static_cast<size_t>(i)], "1,2,3," + std::to_string(i));
+        EXPECT_EQ(env.presets[static_cast<size_t>(i)]->Frame->width(), 310 + i);
+        EXPECT_EQ(env.presets[static_cast<size_t>(i)]->Display->width(), 300);
         EXPECT_EQ(env.directories[i], "/dir/" + std::to_string(i));
         EXPECT_EQ(env.lastpl[i], "/pl/" + std::to_string(i) + ".zelpl");
     }
