@@ -1,5 +1,7 @@
 #include "imaging/NVExif.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -544,6 +546,55 @@ std::string TNVImageData::GetCommentText() const {
 }
 
 namespace {
+
+/// Reads a stream through a buffer: the section reader takes its bytes one
+/// and two at a time.
+class TBufferedReader : public TStream {
+public:
+    explicit TBufferedReader(TStream& src) : src_(src) {}
+    int64_t Read(void* buf, int64_t count) override {
+        auto* out = static_cast<uint8_t*>(buf);
+        int64_t done = 0;
+        while (done < count) {
+            if (pos_ == len_) {
+                if (count - done >= int64_t(sizeof buf_)) {
+                    int64_t n = src_.Read(out + done, count - done);
+                    if (n <= 0) break;
+                    done += n;
+                    continue;
+                }
+                len_ = src_.Read(buf_, sizeof buf_);
+                pos_ = 0;
+                if (len_ <= 0) {
+                    len_ = 0;
+                    break;
+                }
+            }
+            int64_t n = std::min(count - done, len_ - pos_);
+            std::memcpy(out + done, buf_ + pos_, size_t(n));
+            pos_ += n;
+            done += n;
+        }
+        return done;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        int64_t here = src_.Seek(0, TSeekOrigin::soCurrent) - (len_ - pos_);
+        int64_t target = origin == TSeekOrigin::soBeginning ? offset
+                         : origin == TSeekOrigin::soCurrent ? here + offset
+                                                            : src_.Size() + offset;
+        pos_ = len_ = 0;
+        return src_.Seek(target, TSeekOrigin::soBeginning);
+    }
+    int64_t Size() const override { return src_.Size(); }
+    void SetSize(int64_t) override {}
+
+private:
+    TStream& src_;
+    uint8_t buf_[16384];
+    int64_t pos_ = 0, len_ = 0;
+};
+
 int readByte(TStream& s) {
     uint8_t b;
     if (s.Read(&b, 1) != 1) throw EReadError("Read past the end of the file");
@@ -694,10 +745,11 @@ bool TNVImageData::ProcessBytes(const std::string& bytes, bool tiff) {
 
 bool TNVImageData::ProcessFile(const std::string& fileName) {
     Clear();
-    if (!FileExists(fileName)) return false;
+    struct stat st{};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     FileName = fileName;
-    FileDate = static_cast<std::time_t>(FileAgeSeconds(fileName));
-    FileSize = orv::FileSize(fileName);
+    FileDate = st.st_mtime;
+    FileSize = static_cast<int64_t>(st.st_size);
     ErrorText = "Not an EXIF file";
     std::string ext = LowerCase(ExtractFileExt(fileName));
     bool jpeg = ext == ".jpg" || ext == ".jpeg" || ext == ".jpe";
@@ -705,7 +757,8 @@ bool TNVImageData::ProcessFile(const std::string& fileName) {
     if (!jpeg && !tiff) return false;
     try {
         TFileStream f(fileName, TFileMode::fmOpenRead);
-        bool ok = tiff ? ReadTiffHeader(f) : ReadJpegSections(f);
+        TBufferedReader in(f);
+        bool ok = tiff ? ReadTiffHeader(in) : ReadJpegSections(in);
         if (!ok) return false;
         ErrorText = NoError;
         return true;
