@@ -64,6 +64,7 @@ tNVSizes::~tNVSizes() = default;
 
 TPoint tNVSizes::area() const {
     if (AreaSize) return AreaSize();
+    if (env_) return env_->ParentSize();
     return TPoint{};
 }
 
@@ -75,6 +76,7 @@ int tNVSizes::envBorder() const {
 
 int tNVSizes::envThumbBevel() const {
     if (EnvThumbBevel) return EnvThumbBevel();
+    if (env_ && env_->sz && env_->sz.get() != this) return env_->sz->Bevel->height();
     return Bevel->height();
 }
 

@@ -162,7 +162,7 @@ public:
     std::function<TPoint()> AreaSize;
     /// The environment's border setting and the bevel kind of its
     /// thumbnail-grid record, for ScaleDown with useEnvironment. When unset,
-    /// read from the environment (its border; the record's own bevel kind).
+    /// read from the environment (its border; the thumbnail grid's bevel kind).
     std::function<int()> EnvBorder;
     std::function<int()> EnvThumbBevel;
 
