@@ -117,6 +117,7 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
 }
 
 TControl::~TControl() {
+    destroying_ = true;
     DestroyComponents();
     if (parent_) parent_->removeChild(this);
     parent_ = nullptr;
@@ -193,6 +194,7 @@ void TControl::setAlignedBounds(const TRect& r) {
 void TControl::sizeChanged() { Resize(); }
 
 void TControl::Resize() {
+    if (destroying_) return;
     if (OnResize) ui::Guarded([&] { OnResize(this); });
 }
 
@@ -379,6 +381,7 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
 
 TWinControl::~TWinControl() {
+    destroying_ = true;
     DestroyComponents();
     // Children owned elsewhere outlive us: take them off our widget first.
     while (!controls_.empty()) {
@@ -407,6 +410,7 @@ void TWinControl::EnableAlign() {
 }
 
 void TWinControl::Realign(TControl* aligned) {
+    if (destroying_) return;
     if (alignDisabled_ > 0 || aligning_) {
         alignPending_ = true;
         return;

@@ -182,6 +182,11 @@ private:
     std::unique_ptr<ui::TWidgetCanvas> canvas_;
     bool mouseDown_ = false;
     bool inSetBounds_ = false;
+
+protected:
+    /// Set when destruction starts: no more aligning or resize events, whose
+    /// handlers could reach parts already gone.
+    bool destroying_ = false;
 };
 
 class TWinControl : public TControl {

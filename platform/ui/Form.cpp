@@ -45,6 +45,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, ui::MakeWidget<TFormWindow>
 }
 
 TForm::~TForm() {
+    destroying_ = true;
     if (HaveApplication()) Application().formDestroyed(this);
     DestroyComponents();
     if (auto* win = static_cast<TFormWindow*>(widget_)) win->form = nullptr;

@@ -280,6 +280,7 @@ void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3
     while (span <= 0) span += 360.0;
     const QRect box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
     const int start16 = static_cast<int>(std::lround(a1 * 16)), span16 = static_cast<int>(std::lround(span * 16));
+    const bool whole = span16 >= 360 * 16;  // equal radials: the whole ellipse
     if (kind == 0) {
         const TPen pen = Pen;
         if (pen.Style == TPenStyle::psClear) return;
@@ -287,13 +288,18 @@ void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3
             [&](QPainter& p) {
                 p.setPen(qtPen(pen));
                 p.setBrush(Qt::NoBrush);
-                p.drawArc(box, start16, span16);
+                if (whole)
+                    p.drawEllipse(box);
+                else
+                    p.drawArc(box, start16, span16);
             },
             true);
         return;
     }
     shape([&](QPainter& p) {
-        if (kind == 1)
+        if (whole)
+            p.drawEllipse(box);
+        else if (kind == 1)
             p.drawChord(box, start16, span16);
         else
             p.drawPie(box, start16, span16);

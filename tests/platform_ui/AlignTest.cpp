@@ -288,3 +288,18 @@ TEST(Controls, FormAdoptsAUserResize) {
     EXPECT_EQ(resized, 1);
     form.Hide();
 }
+
+TEST(Controls, NoAligningWhileTheParentIsFreed) {
+    int calls = 0;
+    auto* f = new TForm(nullptr);
+    auto* client = new TPanel(f);  // older: freed last
+    client->SetParent(f);
+    client->SetAlign(TAlign::alClient);
+    auto* top = new TPanel(f);
+    top->SetParent(f);
+    top->SetAlign(TAlign::alTop);
+    EXPECT_EQ(client->Top(), top->Height());
+    client->OnResize = [&](TObject*) { ++calls; };
+    delete f;  // freeing `top` first must not resize `client` any more
+    EXPECT_EQ(calls, 0);
+}

@@ -314,3 +314,38 @@ TEST(CanvasFactory, LinePixelsTable) {
     };
     for (const Case& c : cases) EXPECT_EQ(ui::LinePixels(c.a, c.b), c.want);
 }
+
+TEST_F(CanvasTest, ShapesStayInsideTheirBox) {
+    // Ellipse, round rectangle and pie drawn in (1,1)-(9,7) touch columns 1..8
+    // and rows 1..6 only, and reach each of those edges.
+    for (int kind = 0; kind < 3; ++kind) {
+        TBitmap b = white(11, 9);
+        TCanvas& c = b.Canvas();
+        c.Pen.Color = clBlack;
+        c.Brush.Color = clBlack;
+        if (kind == 0) c.Ellipse(1, 1, 9, 7);
+        if (kind == 1) c.RoundRect(1, 1, 9, 7, 4, 4);
+        if (kind == 2) c.Chord(1, 1, 9, 7, 9, 4, 9, 4);  // same points: the whole ellipse
+        int minX = 99, maxX = -1, minY = 99, maxY = -1;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 11; ++x)
+                if (b.GetPixel(x, y) == clBlack) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                }
+        EXPECT_EQ(minX, 1) << kind;
+        EXPECT_EQ(maxX, 8) << kind;
+        EXPECT_EQ(minY, 1) << kind;
+        EXPECT_EQ(maxY, 6) << kind;
+    }
+    // A filled polygon with the pen: its vertices are drawn, right edge included.
+    TBitmap p = white(6, 6);
+    p.Canvas().Pen.Color = clBlack;
+    p.Canvas().Brush.Color = clRed;
+    p.Canvas().Polygon({Point(0, 0), Point(4, 0), Point(4, 4), Point(0, 4)});
+    EXPECT_EQ(p.GetPixel(4, 4), clBlack);
+    EXPECT_EQ(p.GetPixel(2, 2), clRed);
+    EXPECT_EQ(p.GetPixel(5, 5), clWhite);
+}
