@@ -232,6 +232,18 @@ TEST(JpegImage, DecodingSettingsMatchDjpegSwitches) {
         {"no smoothing progressive", prog, [](TJPEGImage& j) { j.Smoothing = false; }, "", TPixelFormat::pf24bit},
         {"progressive display", prog, [](TJPEGImage& j) { j.ProgressiveDisplay = true; }, "",
          TPixelFormat::pf24bit},
+        {"progressive display 8-bit", prog,
+         [](TJPEGImage& j) {
+             j.ProgressiveDisplay = true;
+             j.SetPixelFormat(TJPEGPixelFormat::jf8Bit);
+         },
+         "-colors 236", TPixelFormat::pf8bit},
+        {"progressive display quarter", prog,
+         [](TJPEGImage& j) {
+             j.ProgressiveDisplay = true;
+             j.SetScale(TJPEGScale::jsQuarter);
+         },
+         "-scale 1/4", TPixelFormat::pf24bit},
     };
     for (auto& c : cases) {
         auto j = loadFile(c.file);
