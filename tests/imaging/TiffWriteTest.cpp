@@ -107,7 +107,8 @@ TEST_P(TiffWriteKind, LibtiffAcceptsItAndItDecodesBack) {
             EXPECT_LE(uint64_t(e.value) + uint64_t(e.count) * size[e.type], s.size()) << "tag " << e.tag;
         }
     }
-    const Entry* sw = find(directory(s), 305);
+    const auto entries = directory(s);
+    const Entry* sw = find(entries, 305);
     ASSERT_NE(sw, nullptr);
     EXPECT_EQ(sw->type, 2);
     EXPECT_EQ(sw->count, 11u);
@@ -198,7 +199,8 @@ TEST(TiffWrite, ALightFirstEntryMakesAWhiteIsZeroFile) {
     bmp.SetPalette({clWhite, clBlack});
     bmp.ScanLine(0)[0] = 0x0F;  // four white, four black
     const std::string s = bytesOf(bmp);
-    EXPECT_EQ(find(directory(s), 262)->value, 0u);
+    const auto d = directory(s);
+    EXPECT_EQ(find(d, 262)->value, 0u);
     TBitmap back;
     TMemoryStream m(s);
     ASSERT_TRUE(ReadTiffStream(m, back));
