@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -101,6 +102,14 @@ void TControlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (control && buttonOf(e->button(), b))
         control->dispatchMouse(3, b, shiftOf(e->modifiers(), e->buttons()) | ssDouble,
                                e->position().toPoint().x(), e->position().toPoint().y());
+}
+
+void TControlWidget::enterEvent(QEnterEvent*) {
+    if (control) control->dispatchMouse(4, TMouseButton::mbLeft, 0, 0, 0);
+}
+
+void TControlWidget::leaveEvent(QEvent*) {
+    if (control) control->dispatchMouse(5, TMouseButton::mbLeft, 0, 0, 0);
 }
 
 void TControlWidget::resizeEvent(QResizeEvent* e) {
@@ -273,6 +282,14 @@ void TControl::DblClick() {
     if (OnDblClick) OnDblClick(this);
 }
 
+void TControl::MouseEnter() {
+    if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TControl::MouseLeave() {
+    if (OnMouseLeave) OnMouseLeave(this);
+}
+
 void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     if (OnMouseDown) OnMouseDown(this, b, s, x, y);
 }
@@ -304,6 +321,8 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
                 DblClick();
                 MouseDown(b, s, x, y);
                 break;
+            case 4: MouseEnter(); break;
+            case 5: MouseLeave(); break;
             default: break;
         }
     });

@@ -114,6 +114,9 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    /// The mouse came over the control / left it.
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
 
     /// Fires OnClick (as a click does).
     virtual void Click();
@@ -152,6 +155,8 @@ protected:
     virtual void MouseUp(TMouseButton b, TShiftState s, int x, int y);
     virtual void MouseMove(TShiftState s, int x, int y);
     virtual void DblClick();
+    virtual void MouseEnter();
+    virtual void MouseLeave();
     /// Puts the stored bounds on the widget.
     virtual void applyGeometry();
     virtual void captionChanged() {}

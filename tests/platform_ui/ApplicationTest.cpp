@@ -168,7 +168,13 @@ TEST_F(Hints, LongHintOfTheControlUnderTheMouse) {
         EXPECT_EQ(s, &Application());
         seen.push_back(Application().Hint());
     };
+    int entered = 0;
+    outer->OnMouseEnter = [&](TObject* s) {
+        EXPECT_EQ(s, outer);
+        ++entered;
+    };
     enter(outer->Widget());
+    EXPECT_EQ(entered, 1);
     EXPECT_EQ(Application().Hint(), "Shows the pictures of the folder");
     // A child without a hint of its own shows its parent's; no change, no event.
     enter(inner->Widget());

@@ -7,7 +7,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/base/Region.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/QtRegion.h"
 #include "platform/ui/WidgetCanvas.h"
 
 using namespace orv;
@@ -77,4 +79,40 @@ TEST(WidgetCanvas, LabelSizesToItsCaption) {
     EXPECT_EQ(l->Width(), c.TextWidth("Folder"));
     EXPECT_EQ(l->Height(), c.TextHeight("Folder"));
     EXPECT_GT(l->Width(), 10);
+}
+
+TEST(WidgetCanvas, XorPenInPaintEventAndWindowRegion) {
+    TForm form(nullptr);
+    auto* p = new TPanel(&form);
+    p->SetParent(&form);
+    p->SetBounds(0, 0, 40, 30);
+    p->SetBevelOuter(TBevelCut::bvNone);
+    int times = 1;
+    p->OnPaint = [&](TObject*) {
+        TCanvas& c = p->Canvas();
+        c.Pen.Mode = TPenMode::pmXor;
+        c.Pen.Color = clWhite;
+        for (int i = 0; i < times; ++i) {
+            c.MoveTo(0, 5);
+            c.LineTo(30, 5);
+        }
+        c.Pen.Mode = TPenMode::pmCopy;
+    };
+    form.Show();
+    const TColor face = ColorToRGB(clBtnFace);
+    QImage once = p->Widget()->grab().toImage();
+    EXPECT_EQ(at(once, 10, 5), face ^ 0xFFFFFF);
+    EXPECT_EQ(at(once, 30, 5), face);
+    times = 2;
+    QImage twice = p->Widget()->grab().toImage();
+    EXPECT_EQ(at(twice, 10, 5), face);
+    // A window region shapes the widget.
+    ui::InstallQtRegions();
+    auto rgn = CreateEllipticRgn(0, 0, 40, 30);
+    p->SetWindowRegion(rgn.get());
+    EXPECT_TRUE(p->Widget()->mask().contains(QPoint(20, 15)));
+    EXPECT_FALSE(p->Widget()->mask().contains(QPoint(0, 0)));
+    p->SetWindowRegion(nullptr);
+    EXPECT_TRUE(p->Widget()->mask().isEmpty());
+    form.Hide();
 }
