@@ -186,6 +186,9 @@ TNVPixBuf::TNVPixBuf(const TBitmap& bmp) {
 
 void TNVPixBuf::AssignTo(TBitmap& target) const {
     target.SetPixelFormat(TPixelFormat::pf24bit);
+    // Through 0 x 0 first: resizing a bitmap straight to a size without
+    // pixels would copy its old rows into no memory.
+    if (Empty()) target.SetSize(0, 0);
     target.SetSize(width_, height_);
     if (!Empty())
         for (int y = 0; y < height_; ++y) std::memcpy(target.ScanLine(y), rows_[y], size_t(3) * size_t(width_));
