@@ -257,8 +257,9 @@ std::unique_ptr<TNVPixBuf> Straighten(std::unique_ptr<TNVPixBuf> bmp, int cx, in
     auto result = std::make_unique<TNVPixBuf>(w, h);
     t = -t;
     const double s = static_cast<double>(std::sin(t)), c = static_cast<double>(std::cos(t));
-    const int offX = (2 * cw - w) / 2, offY = (2 * ch - h) / 2;
-    turnKernel(*bmp, crop, c, s, cx, cy, double(int64_t(cx) - offX), double(int64_t(cy) - offY));
+    // The crop turns about its own middle, which lands on (cx, cy) of the
+    // picture: then every crop pixel lies inside the turned picture.
+    turnKernel(*bmp, crop, c, s, cw, ch, double(cx), double(cy));
     bmp.reset();
     crop.SmoothResize(*result);
     return result;

@@ -43,14 +43,14 @@ std::unique_ptr<TNVPixBuf> Rotate(std::unique_ptr<TNVPixBuf> bmp, long double an
 // ---------------------------------------------------------------------------
 // Straightening
 
-/// Straightens by `angle` quarter degrees about (cx, cy) given in crop
-/// coordinates (the pipeline passes Trunc(W / 2), Trunc(H / 2)): the largest
-/// rectangle of the picture's proportions that stays covered after the turn
-/// is cut out and scaled back to the picture's size (bilinear). The result
-/// has the source's size and a plain corner outline. The angle is limited
-/// to +-180 quarter degrees (45 degrees), where the covered rectangle stops
-/// shrinking; a buffer narrower or lower than 2 pixels comes back as a copy.
-/// Frees bmp (null for a null bmp).
+/// Straightens by `angle` quarter degrees about the picture point (cx, cy)
+/// (the pipeline passes Trunc(W / 2), Trunc(H / 2)): the largest rectangle
+/// of the picture's proportions that stays covered after the turn is cut
+/// out around that point and scaled back to the picture's size (bilinear).
+/// The result has the source's size and a plain corner outline. The angle
+/// is limited to +-180 quarter degrees (45 degrees), where the covered
+/// rectangle stops shrinking; a buffer narrower or lower than 2 pixels comes
+/// back as a copy. Frees bmp (null for a null bmp).
 std::unique_ptr<TNVPixBuf> Straighten(std::unique_ptr<TNVPixBuf> bmp, int cx, int cy, long double angle);
 
 // ---------------------------------------------------------------------------
