@@ -137,7 +137,7 @@ public:
                 v.label = diskName("/dev/disk/by-label", v.device);
                 v.uuid = diskName("/dev/disk/by-uuid", v.device);
                 v.removable = v.fstype == "iso9660" || v.fstype == "udf" || removableDevice(v.device);
-                v.drive = !system;
+                v.drive = !system && v.root != "/";
                 for (const auto& o : out)
                     if (o.device == v.device && o.drive) v.drive = false;  // the same volume mounted twice
             }
@@ -366,7 +366,7 @@ void tNVEnvironment::checkdrives(bool makeRoots) {
     for (const tNVVolume& v : table) {
         if (!v.drive || v.root == home.root) continue;
         std::string root = IncludeTrailingPathDelimiter(v.root);
-        if (indexIgnoringCase(folderlist, root) >= 0) continue;
+        if (indexIgnoringCase(folderlist, root) >= 0 || indexIgnoringCase(folderlist, v.root) >= 0) continue;
         if (GetVolumeName(v.root) == "xx") continue;
         folderlist.Add(root);
         if (makeRoots) trawl(root, "");
