@@ -410,6 +410,28 @@ TEST(TiffRead, DirectoryLoopsEnd) {
     EXPECT_TRUE(readBytes(t.Str(), bmp));
 }
 
+TEST(TiffRead, ChainsStopAfter256Directories) {
+    TiffMaker t;
+    uint32_t at = t.Blob(std::vector<uint8_t>(3, 200));
+    for (int i = 0; i < 300; ++i) t.Dir(StripDir(1, 1, 8, 2, at, 3));
+    TMemoryStream s(t.Str());
+    TFileTiff tiff;
+    ASSERT_TRUE(tiff.LoadFromStream(s));
+    EXPECT_EQ(tiff.IFDCount(), TFileTiff::MaxDirectories);
+}
+
+TEST(TiffRead, AnUnreadableFirstKindEndsTheWalk) {
+    // CMYK (5) first, RGB second: nothing; RGB first, CMYK second: the RGB.
+    for (bool cmykFirst : {true, false}) {
+        TiffMaker t;
+        uint32_t at = t.Blob(std::vector<uint8_t>(12, 99));
+        t.Dir(StripDir(1, 3, 8, cmykFirst ? 5 : 2, at, cmykFirst ? 12 : 9));
+        t.Dir(StripDir(1, 3, 8, cmykFirst ? 2 : 5, at, cmykFirst ? 9 : 12));
+        TBitmap bmp;
+        EXPECT_EQ(readBytes(t.Str(), bmp), !cmykFirst);
+    }
+}
+
 TEST(TiffRead, EveryTruncationOfAGoodFileIsSafe) {
     // Each prefix either reads nothing or a whole picture; never out of bounds.
     const std::string full = goodRgb();
