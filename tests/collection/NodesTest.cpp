@@ -238,8 +238,13 @@ TEST(NodesTest, DeepTreeRoundTripsThroughCatalogLines) {
     top.AddToSaveList(lines, "", true);
     lines.Add("     * * * * * END * * * * *");
 
+    // through the file's bytes and back
+    TStringList read;
+    read.SetText(lines.Text());
+    ASSERT_EQ(rows(read), rows(lines));
     tnvNodeList back("/r");
-    back.ReadinSaveList(lines, nullptr);
+    back.ReadinSaveList(read, nullptr);
+    lines = read;
     EXPECT_EQ(walk(back), walk(top));
     // read up to the closing line of the top list; the end line stays
     ASSERT_EQ(lines.Count(), 1);
@@ -444,4 +449,28 @@ TEST(NodesTest, DirectoryListing) {
     EXPECT_EQ(rows(files), (std::vector<std::string>{t.file("A.JPG")}));
     d.GetFiles(nullptr, &folders, "*.jpg;");
     EXPECT_EQ(folders.Count(), 1);
+}
+
+TEST(NodesTest, ScannedTreeReadsBackFromItsCatalogLines) {
+    orvtest::TempDir t;
+    for (const char* d : {"/A", "/A/B c", "/A/B c/\xC3\xA9", "/Z"}) mkdirs(t.path() + d);
+    for (const char* f : {"/A/1.jpg", "/A/B c/2.JPG", "/A/B c/\xC3\xA9/3.png", "/Z/4", "/5.txt"})
+        orvtest::WriteFile(t.path() + f, "x");
+    tnvNodeList scanned(t.path());
+    scanned.PopulateFromDirectory(t.path(), "", true, 0, nullptr, false);
+    TStringList lines;
+    scanned.AddToSaveList(lines, "", true);
+    tnvNodeList back(t.path());
+    back.ReadinSaveList(lines, nullptr);
+    EXPECT_EQ(walk(back), walk(scanned));
+    EXPECT_EQ(walk(back).size(), 9u);
+    // every node's path is its folder's path, "/" and its name
+    std::function<void(const tnvNodeList&, const std::string&)> check = [&](const tnvNodeList& l,
+                                                                             const std::string& folder) {
+        for (auto& n : l.items) {
+            EXPECT_EQ(n->path, folder + "/" + n->Name());
+            if (n->IsList()) check(*n->children, n->path);
+        }
+    };
+    check(back, t.path());
 }
