@@ -35,11 +35,23 @@ TImageInfo::MakerNoteHook& makerNoteHook() {
 
 bool isDefaultEntry(const TTagEntry& e) { return e.Tag == 0 && e.Name == "Unknown"; }
 
+// Look-up of a table row by number: the last row with that number wins;
+// without one, the "Unknown" default. Indexed once per table.
 const TTagEntry& findTagById(uint16_t tag, const std::vector<TTagEntry>& table) {
-    const TTagEntry* result = &ExifTagTable().back();
-    size_t rows = &table == &ExifTagTable() ? table.size() - 1 : table.size();
-    for (size_t i = 0; i < rows; ++i)
-        if (table[i].Tag == tag) result = &table[i];
+    static const std::vector<int16_t> exifIndex = [] {
+        std::vector<int16_t> ix(65536, -1);
+        const auto& t = ExifTagTable();
+        for (size_t i = 0; i + 1 < t.size(); ++i) ix[t[i].Tag] = static_cast<int16_t>(i);
+        return ix;
+    }();
+    const TTagEntry& unknown = ExifTagTable().back();
+    if (&table == &ExifTagTable()) {
+        int16_t i = exifIndex[tag];
+        return i < 0 ? unknown : table[size_t(i)];
+    }
+    const TTagEntry* result = &unknown;
+    for (const TTagEntry& e : table)
+        if (e.Tag == tag) result = &e;
     return *result;
 }
 

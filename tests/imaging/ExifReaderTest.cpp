@@ -427,3 +427,59 @@ TEST(ExifReader, Helpers) {
     EXPECT_EQ(GpsTagTable().size(), 31u);
     EXPECT_EQ(GpsTagTable()[30].Name, "GPSDifferential");
 }
+
+// A read that fails after the EXIF section was held shows the error form in
+// both summaries.
+TEST(ExifReader, ErrorFormOfTheSummaries) {
+    orvtest::TempDir dir;
+    Tiff t(false);
+    std::string bad = t.header() + t.dir(8, {Entry{0x010E, 2, 100, t.u32(5000), true}});
+    orvtest::WriteFile(dir.file("bad.jpg"), withSegments(app1(bad)));
+    TNVImageData d;
+    EXPECT_FALSE(d.ProcessFile(dir.file("bad.jpg")));
+    ASSERT_NE(d.Exif, nullptr);
+    EXPECT_EQ(d.Exif->LongInfoText(), "File Name: bad.jpg\r\nExif Error: Illegal Exif construction");
+    EXPECT_EQ(d.Exif->ShortInfoText(), d.Exif->LongInfoText());
+}
+
+// The maker-note hook: the note's bytes reach the installed decoder, whose
+// answer is the maker-note flag; its directory walk adds group-1 entries.
+TEST(ExifReader, MakerNoteHook) {
+    Tiff t(false);
+    // A note holding one directory: a SHORT and an ASCII value stored after it.
+    std::string note = t.u16(2) + t.u16(0x0001) + t.u16(3) + t.u32(1) + t.u16(7) + std::string(2, '\0') +
+                       t.u16(0x0002) + t.u16(2) + t.u32(6) + t.u32(30) + t.u32(0) + std::string("Hello\0\0\0", 8);
+    std::vector<TTagEntry> table(2);
+    table[0].Tag = 1;
+    table[0].Name = table[0].Desc = "Mode";
+    table[0].CodeList = "7:Sport";
+    table[1].Tag = 2;
+    table[1].Name = table[1].Desc = "Owner";
+    std::string tiff = t.header() + t.dir(8, {Entry{0x927C, 7, uint32_t(note.size()), note}});
+    int calls = 0;
+    TImageInfo::SetMakerNoteDecoder([&](TImageInfo& info) {
+        ++calls;
+        EXPECT_EQ(info.MakerNoteBytes, note);
+        info.WalkMakerNoteDir(info.MakerNoteBytes, table, 0, 1, 0);  // value at X + D + 1 - M
+        info.AddMakerEntry("Derived", "42", 2);
+        return true;
+    });
+    TNVImageData d;
+    bool ok = d.ProcessBytes(withSegments(app1(tiff)), false);
+    TImageInfo::SetMakerNoteDecoder(nullptr);
+    ASSERT_TRUE(ok) << d.ErrorText;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d.Exif->MakerNoteKnown, 1);
+    TImageInfo& x = *d.Exif;
+    x.ResetTagIterator();
+    std::vector<std::string> seen;
+    TTagEntry e;
+    while (x.NextTagInGroup(1, e)) seen.push_back(e.Name + "=" + e.Display);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Mode=Sport", "Owner=\"Hello\"", "Derived=42"}));
+
+    // Without a decoder the flag stays unset.
+    TNVImageData plain;
+    ASSERT_TRUE(plain.ProcessBytes(withSegments(app1(tiff)), false));
+    EXPECT_EQ(plain.Exif->MakerNoteKnown, 0);
+    EXPECT_EQ(plain.Exif->MakerNoteBytes, note);
+}

@@ -463,7 +463,6 @@ TEST(JpegImage, StateRules) {
 }
 
 TEST(JpegImage, RegisteredForItsExtensions) {
-    ClearFileFormats();
     RegisterJpegFormats();
     for (const char* ext : {"jpg", "JPEG", ".jpg"}) {
         const TFileFormat* f = FindFileFormat(ext);
@@ -472,7 +471,6 @@ TEST(JpegImage, RegisteredForItsExtensions) {
         auto g = f->Make();
         EXPECT_NE(dynamic_cast<TJPEGImage*>(g.get()), nullptr);
     }
-    ClearFileFormats();
 }
 
 // Bad input: garbage and a damaged header raise EJPEG and leave the picture
