@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -276,6 +277,10 @@ void TControl::SetAlign(TAlign a) {
 
 void TControl::Click() {
     if (OnClick) OnClick(this);
+}
+
+void TControl::Release() {
+    if (widget_) QTimer::singleShot(0, widget_, [this] { delete this; });
 }
 
 void TControl::DblClick() {

@@ -120,6 +120,10 @@ public:
 
     /// Fires OnClick (as a click does).
     virtual void Click();
+    /// Frees the control once control is back in the event loop (safe from
+    /// inside its own event handlers). For controls made with new, owned by
+    /// an owner or by nobody.
+    void Release();
     void Invalidate();
     /// Paints now.
     void Repaint();

@@ -189,7 +189,7 @@ void TForm::Close() {
         case TCloseAction::caHide: Hide(); break;
         case TCloseAction::caFree:
             Hide();
-            QTimer::singleShot(0, widget_, [this] { delete this; });
+            Release();
             break;
         case TCloseAction::caNone: break;
     }

@@ -303,3 +303,24 @@ TEST(Controls, NoAligningWhileTheParentIsFreed) {
     delete f;  // freeing `top` first must not resize `client` any more
     EXPECT_EQ(calls, 0);
 }
+
+TEST(Controls, ReleaseFreesLaterEvenFromItsOwnClick) {
+    TForm form(nullptr);
+    auto* p = new TPanel(&form);
+    p->SetParent(&form);
+    p->OnClick = [p](TObject*) { p->Release(); };
+    p->Click();
+    EXPECT_EQ(form.ComponentCount(), 1);  // still there inside the handler's call
+    Application().ProcessMessages();
+    EXPECT_EQ(form.ComponentCount(), 0);
+    EXPECT_EQ(form.ControlCount(), 0);
+    // A form closed with caFree goes the same way.
+    auto* f = new TForm(&form);
+    f->OnClose = [](TObject*, TCloseAction& a) { a = TCloseAction::caFree; };
+    f->Show();
+    if (Application().MainForm() == f) Application().SetMainForm(nullptr);
+    f->Close();
+    EXPECT_EQ(form.ComponentCount(), 1);
+    Application().ProcessMessages();
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
