@@ -9,7 +9,9 @@ namespace orv::NVColors {
 
 namespace {
 // Round with halves to even, in extended precision (the default rounding mode).
-int roundExt(long double x) { return static_cast<int>(std::rintl(x)); }
+int roundExt(long double x) {
+    return static_cast<int>(std::rintl(x));
+}
 }  // namespace
 
 int RealToByte(double x) {
@@ -58,12 +60,24 @@ void HSVtoRGB(int& r, int& g, int& b, double h, double s, double v) {
     if (i < 0) i += 6;
     long double R, G, B;
     switch (static_cast<int>(i)) {
-        case 0: R = V, G = t, B = p; break;
-        case 1: R = q, G = V, B = p; break;
-        case 2: R = p, G = V, B = t; break;
-        case 3: R = p, G = q, B = V; break;
-        case 4: R = t, G = p, B = V; break;
-        default: R = V, G = p, B = q; break;
+        case 0:
+            R = V, G = t, B = p;
+            break;
+        case 1:
+            R = q, G = V, B = p;
+            break;
+        case 2:
+            R = p, G = V, B = t;
+            break;
+        case 3:
+            R = p, G = q, B = V;
+            break;
+        case 4:
+            R = t, G = p, B = V;
+            break;
+        default:
+            R = V, G = p, B = q;
+            break;
     }
     r = RealToByte(static_cast<double>(R));
     g = RealToByte(static_cast<double>(G));

@@ -14,7 +14,9 @@ namespace orv {
 // ---------------------------------------------------------------------------
 // Construction
 
-TNVPixBuf::TNVPixBuf(int width, int height) { allocate(width, height); }
+TNVPixBuf::TNVPixBuf(int width, int height) {
+    allocate(width, height);
+}
 
 TNVPixBuf::TNVPixBuf(const TNVPixBuf& source, CopyTag) : TNVPixRGB() {
     allocate(source.width_, source.height_);
@@ -43,7 +45,8 @@ void TNVPixBuf::allocate(int width, int height) {
     // calloc: the pixel memory of a new buffer is black. A buffer of width 0
     // still has its Height row entries (all null).
     if (size_ > 0) bits_ = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size_), 1));
-    if (height > 0) rows_ = static_cast<uint8_t**>(std::calloc(static_cast<size_t>(height), sizeof(uint8_t*)));
+    if (height > 0)
+        rows_ = static_cast<uint8_t**>(std::calloc(static_cast<size_t>(height), sizeof(uint8_t*)));
     if ((size_ > 0 && !bits_) || (height > 0 && !rows_)) {
         std::free(bits_);
         std::free(rows_);
@@ -82,8 +85,12 @@ std::array<Bgr, 256> paletteTable(const TBitmap& bmp) {
     return t;
 }
 
-inline uint8_t expand5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-inline uint8_t expand6(unsigned v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+inline uint8_t expand5(unsigned v) {
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
+inline uint8_t expand6(unsigned v) {
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 void rowFrom32(uint8_t* d, const uint8_t* s, int n) {
     for (int x = 0; x < n; ++x, d += 3, s += 4) {
@@ -191,7 +198,8 @@ void TNVPixBuf::AssignTo(TBitmap& target) const {
     if (Empty()) target.SetSize(0, 0);
     target.SetSize(width_, height_);
     if (!Empty())
-        for (int y = 0; y < height_; ++y) std::memcpy(target.ScanLine(y), rows_[y], size_t(3) * size_t(width_));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(target.ScanLine(y), rows_[y], size_t(3) * size_t(width_));
     target.Changed();
 }
 
@@ -214,13 +222,16 @@ void TNVPixBuf::Draw(TBitmap& target, int x, int y) const {
             break;
         case TPixelFormat::pf32bit:
         case TPixelFormat::pfDevice:
-            for (int ty = ty0; ty < ty1; ++ty) rowTo32(target.ScanLine(ty) + size_t(4) * size_t(tx0), src(ty), n);
+            for (int ty = ty0; ty < ty1; ++ty)
+                rowTo32(target.ScanLine(ty) + size_t(4) * size_t(tx0), src(ty), n);
             break;
         case TPixelFormat::pf15bit:
-            for (int ty = ty0; ty < ty1; ++ty) rowTo15(target.ScanLine(ty) + size_t(2) * size_t(tx0), src(ty), n);
+            for (int ty = ty0; ty < ty1; ++ty)
+                rowTo15(target.ScanLine(ty) + size_t(2) * size_t(tx0), src(ty), n);
             break;
         case TPixelFormat::pf16bit:
-            for (int ty = ty0; ty < ty1; ++ty) rowTo16(target.ScanLine(ty) + size_t(2) * size_t(tx0), src(ty), n);
+            for (int ty = ty0; ty < ty1; ++ty)
+                rowTo16(target.ScanLine(ty) + size_t(2) * size_t(tx0), src(ty), n);
             break;
         case TPixelFormat::pf1bit:
         case TPixelFormat::pf4bit:
@@ -310,8 +321,8 @@ void bilinearRow(uint8_t* __restrict d, const uint8_t* __restrict up, const uint
         const uint8_t* u = up + off[i];
         const uint8_t* l = lo + off[i];
         for (int c = 0; c < 3; ++c)
-            d[c] = static_cast<uint8_t>(
-                (u[c] * wul + u[c + rstep] * wur + l[c] * wll + l[c + rstep] * wlr) >> 15);
+            d[c] = static_cast<uint8_t>((u[c] * wul + u[c + rstep] * wur + l[c] * wll + l[c + rstep] * wlr) >>
+                                        15);
     }
 }
 
@@ -345,8 +356,8 @@ void TNVPixBuf::SmoothResize(TNVPixBuf& dst) const {
     }
 }
 
-void TNVPixBuf::SmoothResizeRect(TNVPixBuf& dst, int srcLeft, int srcTop, int srcRight, int srcBottom, int dstLeft,
-                                 int dstTop, int dstRight, int dstBottom) const {
+void TNVPixBuf::SmoothResizeRect(TNVPixBuf& dst, int srcLeft, int srcTop, int srcRight, int srcBottom,
+                                 int dstLeft, int dstTop, int dstRight, int dstBottom) const {
     if (dst.width_ < 1 || dst.height_ < 1 || Empty()) return;
     if (dst.width_ == width_ && dst.height_ == height_ && srcLeft == 0 && srcTop == 0 && srcRight == width_ &&
         srcBottom == height_) {
@@ -396,8 +407,8 @@ void TNVPixBuf::SmoothResizeRect(TNVPixBuf& dst, int srcLeft, int srcTop, int sr
         if (r < 0 || r > lastRow) continue;
         const uint8_t* up = rows_[r];
         const uint8_t* lo = height_ == 1 ? up : rows_[r + 1];
-        bilinearRow(dst.rows_[y] + 3 * cx0, up, lo, off.data(), fx.data(), n, static_cast<int32_t>(yp & 32767),
-                    rstep);
+        bilinearRow(dst.rows_[y] + 3 * cx0, up, lo, off.data(), fx.data(), n,
+                    static_cast<int32_t>(yp & 32767), rstep);
     }
 }
 

@@ -6,10 +6,9 @@
 //
 // The geometry effects (rotation, straightening, tilts, star shape) and the
 // edging, bevel, overlay and red-eye effects live in their own units of the
-// same namespace; their headers are included below once they exist, so that
-// including NVPixFX.h gives the whole library:
-//   #include "imaging/NVPixFXGeometry.h"
-//   #include "imaging/NVPixFXEdges.h"
+// same namespace (imaging/NVPixFXGeometry.h, imaging/NVPixFXEdges.h). Their
+// includes belong at the end of this header, so that including NVPixFX.h
+// gives the whole library.
 
 #include <array>
 #include <cstdint>
@@ -34,7 +33,8 @@ const TAdjustTable& AdjustTable();
 
 /// Curve types, as the adjustment graph's type selector names them.
 enum TCurveType : int { ctLinear = 0, ctGamma = 1, ctZCurve = 2, ctSCurve = 3, ctEffect1 = 4, ctEffect2 = 5 };
-inline constexpr const char* CurveTypeNames[6] = {"linear", "gamma", "z curve", "s curve", "effect 1", "effect 2"};
+inline constexpr const char* CurveTypeNames[6] = {"linear",  "gamma",    "z curve",
+                                                  "s curve", "effect 1", "effect 2"};
 
 /// The curve's output for one level 0..255. Type 0 (linear contrast about
 /// mid-grey, split at 127) is not clamped; types 1 to 5 return 0..255; any
@@ -67,7 +67,9 @@ void Saturation(TNVPixBuf& bmp, int amount);
 /// gives the same samples as -n.
 void SplitBlur(TNVPixBuf& bmp, int n);
 
-/// SplitBlur with n, n - 1, ... 1 in that order; nothing for n < 1.
+/// SplitBlur with n, n - 1, ... 1 in that order; nothing for n < 1. The
+/// passes that reach past every edge are followed through the corners
+/// alone, so a huge n costs no more than the picture's size.
 void Blur(TNVPixBuf& bmp, int n);
 
 /// One 3 x 3 sharpening pass with the neighbours at distance n (clamped to

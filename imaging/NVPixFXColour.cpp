@@ -50,7 +50,9 @@ void applyTables(TNVPixBuf& bmp, const uint8_t* __restrict tb, const uint8_t* __
 
 }  // namespace
 
-const TAdjustTable& AdjustTable() { return table(); }
+const TAdjustTable& AdjustTable() {
+    return table();
+}
 
 int CurveValue(int curveType, int level, int amount) {
     switch (static_cast<unsigned>(curveType)) {
@@ -63,7 +65,8 @@ int CurveValue(int curveType, int level, int amount) {
             // Below -350 the exponent's divisor reaches zero; the contrast
             // control stops at -255.
             if (amount < -255) amount = -255;
-            const long double g = amount >= 0 ? 100.0L / (amount + 100.0L) : 100.0L / (amount / 3.5L + 100.0L);
+            const long double g =
+                amount >= 0 ? 100.0L / (amount + 100.0L) : 100.0L / (amount / 3.5L + 100.0L);
             const double x = level / 255.0;
             if (amount == 0 || x == 0) return ClampByte(level);
             return ClampByte(roundExt(std::pow(static_cast<long double>(x), g) * 255));
@@ -78,7 +81,8 @@ int CurveValue(int curveType, int level, int amount) {
             const double w = static_cast<double>(std::cos(static_cast<long double>(a)) * amount / 3);
             return ClampByte(roundExt(level + static_cast<long double>(w)));
         }
-        default: return level;
+        default:
+            return level;
     }
 }
 

@@ -47,12 +47,24 @@ void HueSpectrum(TNVPixBuf& bmp, int n) {
             }
             const int f = static_cast<int>(int64_t(x - seg * sw) * 255 / sw);
             switch (k) {
-                case 0: MakeBGR(255, f, 0, p); break;
-                case 1: MakeBGR(255 - f, 255, 0, p); break;
-                case 2: MakeBGR(0, 255, f, p); break;
-                case 3: MakeBGR(0, 255 - f, 255, p); break;
-                case 4: MakeBGR(f, 0, 255, p); break;
-                default: MakeBGR(255, 0, 255 - f, p); break;
+                case 0:
+                    MakeBGR(255, f, 0, p);
+                    break;
+                case 1:
+                    MakeBGR(255 - f, 255, 0, p);
+                    break;
+                case 2:
+                    MakeBGR(0, 255, f, p);
+                    break;
+                case 3:
+                    MakeBGR(0, 255 - f, 255, p);
+                    break;
+                case 4:
+                    MakeBGR(f, 0, 255, p);
+                    break;
+                default:
+                    MakeBGR(255, 0, 255 - f, p);
+                    break;
             }
         }
     }

@@ -73,8 +73,8 @@ inline uint8_t sharpenValue(int v) {
 inline void sharpenPixel(uint8_t* cur, const uint8_t* up, const uint8_t* dn, int x, int n, int w) {
     const int l = 3 * std::max(x - n, 0), m = 3 * x, r = 3 * std::min(x + n, w - 1);
     for (int c = 0; c < 3; ++c) {
-        const int sum8 = up[l + c] + up[m + c] + up[r + c] + cur[l + c] + cur[r + c] + dn[l + c] + dn[m + c] +
-                         dn[r + c];
+        const int sum8 =
+            up[l + c] + up[m + c] + up[r + c] + cur[l + c] + cur[r + c] + dn[l + c] + dn[m + c] + dn[r + c];
         cur[m + c] = sharpenValue(16 * cur[m + c] - sum8);
     }
 }
@@ -99,8 +99,8 @@ void sharpenPartial(int16_t* __restrict t, const uint8_t* __restrict up, const u
     }
 #endif
     for (; i < count; ++i)
-        t[i] = static_cast<int16_t>(16 * cur[i] - (up[i - step] + up[i] + up[i + step] + dn[i - step] + dn[i] +
-                                                   dn[i + step] + cur[i + step]));
+        t[i] = static_cast<int16_t>(16 * cur[i] - (up[i - step] + up[i] + up[i + step] + dn[i - step] +
+                                                   dn[i] + dn[i + step] + cur[i + step]));
 }
 
 // The in-order part: each byte takes its left neighbour (written moments
@@ -146,7 +146,37 @@ void SplitBlur(TNVPixBuf& bmp, int n) {
 }
 
 void Blur(TNVPixBuf& bmp, int n) {
-    for (int k = n; k >= 1; --k) SplitBlur(bmp, k);
+    if (n < 1 || bmp.Empty()) return;
+    const int w = bmp.Width(), h = bmp.Height();
+    // A pass at a distance of k0 or more samples only the four corners, so
+    // it overwrites every pixel from the corners alone. All such passes but
+    // the last therefore matter only through the corners, and a buffer of
+    // just the corners (at most 2 x 2) follows them exactly; it settles
+    // within a few passes, after which further passes change nothing.
+    const int k0 = std::max(w, h) - 1;
+    if (k0 == 0) return;  // a single pixel is its own mean
+    int k = n;
+    if (n > k0) {
+        const int pw = std::min(w, 2), ph = std::min(h, 2);
+        TNVPixBuf corners(pw, ph);
+        auto corner = [](TNVPixBuf& b, int x, int y) { return b.Row(y) + 3 * x; };
+        const int xs[2] = {0, w - 1}, ys[2] = {0, h - 1};
+        for (int j = 0; j < ph; ++j)
+            for (int i = 0; i < pw; ++i) std::copy_n(corner(bmp, xs[i], ys[j]), 3, corner(corners, i, j));
+        uint8_t before[12];
+        for (int64_t pass = n; pass > k0; --pass) {
+            for (int j = 0; j < ph; ++j) std::copy_n(corners.Row(j), 3 * pw, before + 6 * j);
+            SplitBlur(corners, 1);
+            bool same = true;
+            for (int j = 0; j < ph; ++j)
+                same = same && std::equal(corners.Row(j), corners.Row(j) + 3 * pw, before + 6 * j);
+            if (same) break;
+        }
+        for (int j = 0; j < ph; ++j)
+            for (int i = 0; i < pw; ++i) std::copy_n(corner(corners, i, j), 3, corner(bmp, xs[i], ys[j]));
+        k = k0;
+    }
+    for (; k >= 1; --k) SplitBlur(bmp, k);
 }
 
 void Sharpen(TNVPixBuf& bmp, int n) {

@@ -33,9 +33,13 @@ void set(TNVPixBuf& p, int x, int y, Px v) {
     d[1] = uint8_t(v.g);
     d[2] = uint8_t(v.r);
 }
-void setGrey(TNVPixBuf& p, int x, int y, int v) { set(p, x, y, Px{v, v, v}); }
+void setGrey(TNVPixBuf& p, int x, int y, int v) {
+    set(p, x, y, Px{v, v, v});
+}
 // A pixel value that names its position (for resampling index checks).
-Px tag(int x, int y) { return Px{x & 255, (x >> 8) & 255, y & 255}; }
+Px tag(int x, int y) {
+    return Px{x & 255, (x >> 8) & 255, y & 255};
+}
 void fillTags(TNVPixBuf& p) {
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < p.Width(); ++x) set(p, x, y, tag(x, y));
@@ -76,11 +80,11 @@ TEST(PixBuf, NewBufferIsBlackWithCornerOutline) {
 TEST(PixBuf, BadSizesRaiseClearErrors) {
     EXPECT_THROW(TNVPixBuf(-1, 4), EInvalidGraphic);
     EXPECT_THROW(TNVPixBuf(4, -1), EInvalidGraphic);
-    EXPECT_THROW(TNVPixBuf(20000, 20000), EOutOfResources);       // 4e8 pixels > 2^28
+    EXPECT_THROW(TNVPixBuf(20000, 20000), EOutOfResources);  // 4e8 pixels > 2^28
     EXPECT_THROW(TNVPixBuf(1, (1 << 28) + 1), EOutOfResources);
-    EXPECT_THROW(TNVPixBuf(2147483647, 0), EOutOfResources);        // no pixels, but a row that cannot exist
+    EXPECT_THROW(TNVPixBuf(2147483647, 0), EOutOfResources);  // no pixels, but a row that cannot exist
     TBitmap big;
-    EXPECT_NO_THROW(TNVPixBuf p(big));                              // an empty bitmap gives an empty buffer
+    EXPECT_NO_THROW(TNVPixBuf p(big));  // an empty bitmap gives an empty buffer
 }
 
 TEST(PixBuf, CopyHasSamePixelsAndPlainOutline) {
@@ -351,9 +355,9 @@ TEST(PixBufRect, DegenerateRectanglesDoNothing) {
     TNVPixBuf s(5, 5), d(4, 4);
     fillTags(s);
     fillAll(d, kMark);
-    s.SmoothResizeRect(d, 0, 0, 4, 4, 2, 2, 2, 2);  // border of half the size
-    s.SmoothResizeRect(d, 0, 0, 4, 4, 3, 3, 1, 1);  // border past half
-    s.SmoothResizeRect(d, 3, 0, 1, 4, 0, 0, 4, 4);  // inverted source
+    s.SmoothResizeRect(d, 0, 0, 4, 4, 2, 2, 2, 2);      // border of half the size
+    s.SmoothResizeRect(d, 0, 0, 4, 4, 3, 3, 1, 1);      // border past half
+    s.SmoothResizeRect(d, 3, 0, 1, 4, 0, 0, 4, 4);      // inverted source
     s.SmoothResizeRect(d, 0, 0, 4, 4, 10, 10, 20, 20);  // outside the buffer
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(get(d, x, y), kMark);

@@ -34,8 +34,12 @@ void set(TNVPixBuf& p, int x, int y, Px v) {
     d[1] = uint8_t(v.g);
     d[2] = uint8_t(v.r);
 }
-Px rgb(int r, int g, int b) { return Px{b, g, r}; }
-Px grey(int v) { return Px{v, v, v}; }
+Px rgb(int r, int g, int b) {
+    return Px{b, g, r};
+}
+Px grey(int v) {
+    return Px{v, v, v};
+}
 
 void fillRandom(TNVPixBuf& p, unsigned seed) {
     std::mt19937 rng(seed);
@@ -63,7 +67,9 @@ void expectGreys(const TNVPixBuf& p, const std::vector<int>& want) {
 
 // Plain per-pixel forms of the in-place passes, written straight from their
 // rules: every sample read from the buffer as the processing order leaves it.
-int clampRange(int v, int lo, int hi) { return v > hi ? hi : v < lo ? lo : v; }
+int clampRange(int v, int lo, int hi) {
+    return v > hi ? hi : v < lo ? lo : v;
+}
 void refSplitBlur(TNVPixBuf& p, int n) {
     const int w = p.Width(), h = p.Height();
     for (int y = 0; y < h; ++y)
@@ -104,18 +110,17 @@ TEST(PixFXCurve, HandWorkedLevels) {
     struct Case {
         int type, level, amount, want;
     } cases[] = {
-        {0, 0, 255, -255},  {0, 127, 255, 128}, {0, 128, 255, 128}, {0, 126, 255, 123}, {0, 255, 255, 508},
-        {0, 0, -100, 100},  {0, 200, -100, 144},  // -56.25 truncates toward zero
-        {0, 77, 0, 77},
-        {1, 64, 100, 128},  {1, 0, 100, 0},       {1, 255, 100, 255},  {1, 64, 0, 64},     {1, 64, -100, 37},
-        {1, 200, 50, 217},  {1, 10, 255, 102},    {1, 128, -255, 20},
-        {2, 64, 90, 34},    {2, 192, 90, 222},    {2, 0, 90, 0},       {2, 192, 3, 193},
-        {3, 128, 90, 158},  {3, 0, 90, 0},        {4, 48, 90, 18},     {5, 32, 90, 2},    {5, 96, 90, 126},
-        {2, 192, 100000, 255}, {2, 64, 100000, 0},
-        {9, 77, 255, 77},   {-1, 77, 255, 77},    {6, 0, 255, 0},
+        {0, 0, 255, -255}, {0, 127, 255, 128},  {0, 128, 255, 128}, {0, 126, 255, 123},    {0, 255, 255, 508},
+        {0, 0, -100, 100}, {0, 200, -100, 144},  // -56.25 truncates toward zero
+        {0, 77, 0, 77},    {1, 64, 100, 128},   {1, 0, 100, 0},     {1, 255, 100, 255},    {1, 64, 0, 64},
+        {1, 64, -100, 37}, {1, 200, 50, 217},   {1, 10, 255, 102},  {1, 128, -255, 20},    {2, 64, 90, 34},
+        {2, 192, 90, 222}, {2, 0, 90, 0},       {2, 192, 3, 193},   {3, 128, 90, 158},     {3, 0, 90, 0},
+        {4, 48, 90, 18},   {5, 32, 90, 2},      {5, 96, 90, 126},   {2, 192, 100000, 255}, {2, 64, 100000, 0},
+        {9, 77, 255, 77},  {-1, 77, 255, 77},   {6, 0, 255, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CurveValue(c.type, c.level, c.amount), c.want) << c.type << "/" << c.level << "/" << c.amount;
+        EXPECT_EQ(CurveValue(c.type, c.level, c.amount), c.want)
+            << c.type << "/" << c.level << "/" << c.amount;
 }
 
 TEST(PixFXCurve, GammaBelowTheControlRangeStaysDefined) {
@@ -182,9 +187,9 @@ TEST(PixFXSaturation, HandWorked) {
         {510, rgb(200, 100, 0), rgb(255, 100, 0)},  // T1 = 398, 199, 0; D = -99
         {255, rgb(200, 100, 0), rgb(200, 100, 1)},  // T1 = 199, 99, 0; D = 1
         {256, rgb(200, 100, 0), rgb(200, 100, 0)},
-        {128, rgb(255, 0, 0), rgb(170, 43, 43)},    // g = 85, T1 = 127, 0, 0; D = 85 - 42 = 43
-        {-5, rgb(200, 100, 0), grey(100)},          // below 0 counts as 0
-        {1000000, grey(100), grey(100)},            // a grey pixel stays grey however strong
+        {128, rgb(255, 0, 0), rgb(170, 43, 43)},            // g = 85, T1 = 127, 0, 0; D = 85 - 42 = 43
+        {-5, rgb(200, 100, 0), grey(100)},                  // below 0 counts as 0
+        {1000000, grey(100), grey(100)},                    // a grey pixel stays grey however strong
         {1000000, rgb(101, 100, 100), rgb(228, 100, 100)},  // as 32767: T1 = 12927, 12799; D = -12699
     };
     for (const auto& c : cases) {
@@ -287,6 +292,30 @@ TEST(PixFXFocus, BlurRunsPassesFromNDownToOne) {
     EXPECT_TRUE(samePixels(a, b));
 }
 
+TEST(PixFXFocus, BlurFromFarBeyondThePictureIsExactAndQuick) {
+    // Passes from n down to 1 where the first ones reach past every edge.
+    const int sizes[][2] = {{5, 4}, {1, 6}, {6, 1}, {2, 2}, {7, 7}};
+    for (auto [w, h] : sizes)
+        for (int n : {7, 9, 20}) {
+            TNVPixBuf a(w, h), b(w, h);
+            fillRandom(a, unsigned(11 * w + h + n));
+            std::memcpy(b.Bits(), a.Bits(), size_t(a.Size()));
+            Blur(a, n);
+            for (int k = n; k >= 1; --k) refSplitBlur(b, k);
+            EXPECT_TRUE(samePixels(a, b)) << w << "x" << h << " n " << n;
+        }
+    TNVPixBuf big(40, 30), c(40, 30);
+    fillRandom(big, 9);
+    std::memcpy(c.Bits(), big.Bits(), size_t(big.Size()));
+    TNVPixBuf d(40, 30);
+    std::memcpy(d.Bits(), big.Bits(), size_t(big.Size()));
+    Blur(big, INT_MAX);  // finishes at once rather than running 2^31 passes
+    Blur(c, 1000);
+    for (int k = 1000; k >= 1; --k) refSplitBlur(d, k);
+    EXPECT_TRUE(samePixels(c, d));
+    EXPECT_TRUE(samePixels(big, d));
+}
+
 TEST(PixFXFocus, EmptyBuffersAreLeftAlone) {
     TNVPixBuf e(0, 5), f(5, 0);
     for (TNVPixBuf* p : {&e, &f}) {
@@ -325,8 +354,8 @@ TEST(PixFXFields, HueSpectrumBandsAndSegments) {
         int x, y;
         Px want;
     } cases[] = {
-        {0, 0, rgb(255, 0, 0)},    {25, 0, rgb(255, 127, 0)},  {50, 0, rgb(255, 255, 0)},
-        {99, 0, rgb(6, 255, 0)},   {0, 19, rgb(255, 0, 0)},    {0, 20, rgb(0, 255, 0)},
+        {0, 0, rgb(255, 0, 0)},     {25, 0, rgb(255, 127, 0)}, {50, 0, rgb(255, 255, 0)},
+        {99, 0, rgb(6, 255, 0)},    {0, 19, rgb(255, 0, 0)},   {0, 20, rgb(0, 255, 0)},
         {50, 20, rgb(0, 255, 255)}, {0, 40, rgb(0, 0, 255)},   {50, 59, rgb(255, 0, 255)},
         {99, 59, rgb(255, 0, 6)},
     };
