@@ -355,6 +355,9 @@ void tNVEnvironment::openstring() {
             if (r) laststandardroot_ = r;
         }
     }
+    // The home folder and the file system's root are roots of the tree too.
+    trawl(IncludeTrailingPathDelimiter(HomeDir()), "Home");
+    trawl("/", "File System");
     for (int i = 0; i < folderlist.Count(); ++i) trawl(folderlist[i], "");
     Request(this, 5);
 }

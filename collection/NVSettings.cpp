@@ -251,7 +251,7 @@ const std::vector<std::string>& groupR3() {
          "key61..key70", "key56", "key82",  "key169",  "key60",   "key71",     "key100",       "key72",
          "key30",   "key31",   "key59",     "key33",   "key34",   "key35",     "key26",        "key36",
          "key32",   "key37",   "key38",     "key79",   "key40",   "key98",     "key41",        "key42",
-         "key48..key51", "key44", "key47",  "keydiag"});
+         "key48..key51", "key44", "key47",  "keydiag", "keyvol"});
     return g;
 }
 
@@ -276,7 +276,7 @@ const std::vector<std::string>& groupW2() {
          "key11",  "key13",  "key15",  "key16",  "key18",  "key21",  "key124", "key125", "key126",
          "key127", "key22",  "key23",  "key55",  "key56",  "key19",  "key57",  "key58",  "key59",
          "key60",  "key74",  "key75",  "key24",  "key25",  "key35",  "key98",  "key73",  "key101",
-         "key102", "key27",  "key28",  "keydiag"});
+         "key102", "key27",  "key28",  "keydiag", "keyvol"});
     return g;
 }
 
@@ -390,6 +390,12 @@ void readOne(E& e, const TRegistry& r, const std::string& name) {
         });
     } else if (name == "placement") {
         readPlacement(e, r);
+    } else if (name == "keyvol") {
+        // The labels the program gave to volumes, by file system id.
+        guarded([&] {
+            std::string v = r.ReadString(name);
+            if (!v.empty()) e.volumelabels.SetCommaText(v);
+        });
     }
 }
 
@@ -461,6 +467,8 @@ void writeOne(E& e, TRegistry& r, const std::string& name) {
         r.WriteInteger(name, RGB(e.bgr, e.bgg, e.bgb));
     } else if (name == "key76") {
         r.WriteString(name, e.htmlcolors.CommaText());
+    } else if (name == "keyvol") {
+        r.WriteString(name, e.volumelabels.CommaText());
     } else if (name == "key118") {
         r.WriteBool(name, e.placement ? e.placement->IsMaximized() : true);
     } else if (n >= 113 && n <= 116) {
@@ -549,6 +557,7 @@ void tNVEnvironment::SetDefaults() {
     ensureTen(directories);
     ensureTen(lastpl);
 
+    SetFileMaskDefaults();
     showsidebar = false;
     showinfo = true;
     showbasebar = true;

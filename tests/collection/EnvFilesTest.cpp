@@ -368,8 +368,9 @@ TEST_F(EnvFilesTest, FolderRootsAndLabelledDrives) {
     EXPECT_GE(env.folderlist.IndexOf(home + "/vol/"), 0);
     EXPECT_LT(env.folderlist.IndexOf(home + "/cd/"), 0);
     std::vector<std::pair<std::string, std::string>> want = {
-        {docs, "Documents"}, {home + "/Pictures", "Pictures"}, {monitored, monitored}, {home + "/vol/", home + "/vol/"}};
-    std::sort(want.begin() + 2, want.end());
+        {docs, "Documents"}, {home + "/Pictures", "Pictures"}, {home + "/", "Home"}, {"/", "File System"},
+        {monitored, monitored}, {home + "/vol/", home + "/vol/"}};
+    std::sort(want.begin() + 4, want.end());
     EXPECT_EQ(made, want);
     EXPECT_EQ(requests, (std::vector<int>{5}));
 

@@ -148,6 +148,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndRead) {
         }
         env.htmlcolors.SetCommaText("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22");
         env.folderlist.Add(dir.path());
+        env.volumelabels.Add("1234-ABCD=Holiday disk");
         env.SaveSettings();
     }
     FakePlacement place2;
@@ -208,6 +209,7 @@ TEST_F(SettingsTest, EveryValueSurvivesSaveAndRead) {
     }
     EXPECT_EQ(env.htmlcolors.CommaText(), "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22");
     EXPECT_EQ(env.folderlist.ToVector(), std::vector<std::string>{dir.path()});
+    EXPECT_EQ(env.volumelabels.Values("1234-ABCD"), "Holiday disk");
     EXPECT_FALSE(place2.maximised);
     EXPECT_EQ(std::vector<int>({place2.left, place2.top, place2.width, place2.height}),
               std::vector<int>({33, 44, 1200, 700}));
