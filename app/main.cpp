@@ -90,8 +90,11 @@ int main(int argc, char** argv) {
     area.SetBevelOuter(TBevelCut::bvNone);
     area.SetColor(clAppWorkSpace);
 
+    // An older data folder moves to its new name before anything uses it.
+    tNVEnvironment::updatebasedirectory();
     TRegistry registry;
     tNVEnvironment env(&registry, app.Title());
+    env.AParentSize = [&area] { return TPoint{area.Width(), area.Height()}; };
     StatusLine statusLine(&status);
     Placement placement(&form);
     env.mainform = &form;
