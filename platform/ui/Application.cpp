@@ -42,12 +42,14 @@ private:
 
 TApplication::TApplication(int& argc, char** argv) {
     if (current()) throw EInvalidOperation("The application object exists already");
-    qt_ = std::make_unique<QtApp>(argc, argv, this);
-    qt_->setQuitOnLastWindowClosed(false);
+    // A Qt application made by someone else is used as it is (without our
+    // notify); otherwise we make ours.
+    if (!QCoreApplication::instance()) qt_ = std::make_unique<QtApp>(argc, argv, this);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     current() = this;
 }
 
-QApplication* TApplication::Qt() const { return qt_.get(); }
+QApplication* TApplication::Qt() const { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 TApplication::~TApplication() {
     DestroyComponents();

@@ -29,8 +29,10 @@ class TControl;
 
 class TApplication : public TComponent {
 public:
-    /// Makes the Qt application; argc and argv must outlive the object (as
-    /// main's do). There is at most one at a time.
+    /// Makes the Qt application (or uses one that exists already, which then
+    /// lacks our notify); argc and argv must outlive the object (as main's
+    /// do). There is at most one at a time; a second raises
+    /// EInvalidOperation.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

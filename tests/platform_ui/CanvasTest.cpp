@@ -349,3 +349,26 @@ TEST_F(CanvasTest, ShapesStayInsideTheirBox) {
     EXPECT_EQ(p.GetPixel(2, 2), clRed);
     EXPECT_EQ(p.GetPixel(5, 5), clWhite);
 }
+
+TEST_F(CanvasTest, TextRectClipsAndFillsItsRectangle) {
+    TBitmap b(40, 30, TPixelFormat::pf24bit);
+    b.Fill(clGreen);
+    TCanvas& c = b.Canvas();
+    c.Font.Size = 12;
+    c.Font.Color = clBlack;
+    c.Brush.Color = clYellow;
+    c.TextRect(Rect(2, 2, 9, 25), 2, 2, "WWWW");
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const TColor p = b.GetPixel(x, y);
+            const bool inside = x >= 2 && x < 9 && y >= 2 && y < 25;
+            if (!inside) {
+                ASSERT_EQ(p, clGreen) << x << "," << y;
+            } else {
+                ASSERT_TRUE(p == clYellow || p == clBlack) << x << "," << y;
+                ink += p == clBlack;
+            }
+        }
+    EXPECT_GT(ink, 5);
+}
