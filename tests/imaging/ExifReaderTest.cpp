@@ -332,15 +332,21 @@ TEST(ExifReader, TiffFiles) {
     EXPECT_FALSE(d.ProcessFile(dir.file("b.tiff")));
 
     if (orvtest::HaveTool("convert")) {
-        std::vector<uint8_t> px = jpegtest::testPattern(300, 200);
-        jpegtest::writePpm(dir.file("p.ppm"), 300, 200, px);
+        // 400 x 300 uncompressed: the directory follows 360000 bytes of
+        // pixels, past the first 256000 bytes of the file.
+        std::vector<uint8_t> px = jpegtest::testPattern(400, 300);
+        jpegtest::writePpm(dir.file("p.ppm"), 400, 300, px);
         ASSERT_TRUE(run("convert " + q(dir.file("p.ppm")) + " -compress none " + q(dir.file("c.tif"))));
         std::string bytes = orvtest::ReadFile(dir.file("c.tif"));
-        Tiff probe(bytes[0] == 'M');
+        bool big = bytes[0] == 'M';
+        uint32_t first = 0;
+        for (int i = 0; i < 4; ++i)
+            first |= uint32_t(static_cast<unsigned char>(bytes[size_t(big ? 7 - i : 4 + i)])) << (8 * i);
+        EXPECT_GT(first, 256000u);
         TNVImageData d2;
         ASSERT_TRUE(d2.ProcessFile(dir.file("c.tif"))) << d2.ErrorText;
-        EXPECT_EQ(d2.Exif->Width, 300);
-        EXPECT_EQ(d2.Exif->Height, 200);
+        EXPECT_EQ(d2.Exif->Width, 400);
+        EXPECT_EQ(d2.Exif->Height, 300);
     }
 }
 

@@ -279,6 +279,16 @@ TEST(JpegImage, CmykAndYcckDecoding) {
         std::string where;
         EXPECT_EQ(differences(b, ref, &where), 0) << (ycck ? "ycck " : "cmyk ") << where;
 
+        // 8-bit output is not defined on CMYK rows: they stay 32-bit BGR;
+        // grey output from CMYK is a conversion the library refuses.
+        auto eight = loadFile(file);
+        eight->SetPixelFormat(TJPEGPixelFormat::jf8Bit);
+        EXPECT_EQ(eight->GetBitmap().PixelFormat(), TPixelFormat::pf32bit);
+        EXPECT_EQ(differences(eight->GetBitmap(), ref), 0);
+        auto grey = loadFile(file);
+        grey->SetGrayscale(true);
+        EXPECT_THROW(grey->GetBitmap(), EJPEG);
+
         std::string file2 = writeFourComponent(f.dir.file("k.jpg"), w, h, cmykPattern(w, h, false), ycck);
         int rw = 0, rh = 0;
         std::vector<uint8_t> raw = rawCmyk(file2, rw, rh);
