@@ -291,19 +291,22 @@ void DimOutsideRect(TNVPixBuf& dst, const TNVPixBuf& src, const TRect& rect, int
 // Red-eye fix
 
 bool PtInEllipse(int x, int y, int a, int b) {
+    // 64-bit differences, squares in extended precision: no overflow for
+    // any int arguments.
+    auto sq = [](int64_t v) { return static_cast<long double>(v) * static_cast<long double>(v); };
     const int64_t A = a, B = b, X = x, Y = y;
     if (B < A) {
-        const int64_t dy = B - Y;
-        const int64_t fc = std::llrintl(std::sqrt(static_cast<long double>(std::max<int64_t>(0, A * A - B * B))));
-        const long double d1 = std::sqrt(static_cast<long double>((X - A - fc) * (X - A - fc) + dy * dy));
-        const long double d2 = std::sqrt(static_cast<long double>((X - A + fc) * (X - A + fc) + dy * dy));
-        return 2 * A >= d1 + d2;
+        const long double dy2 = sq(B - Y);
+        const int64_t fc = std::llrintl(std::sqrt(std::max(0.0L, sq(A) - sq(B))));
+        const long double d1 = std::sqrt(sq(X - A - fc) + dy2);
+        const long double d2 = std::sqrt(sq(X - A + fc) + dy2);
+        return 2.0L * A >= d1 + d2;
     }
-    const int64_t dx = A - X;
-    const int64_t fc = std::llrintl(std::sqrt(static_cast<long double>(std::max<int64_t>(0, B * B - A * A))));
-    const long double d1 = std::sqrt(static_cast<long double>((Y - B - fc) * (Y - B - fc) + dx * dx));
-    const long double d2 = std::sqrt(static_cast<long double>((Y - B + fc) * (Y - B + fc) + dx * dx));
-    return 2 * B >= d1 + d2;
+    const long double dx2 = sq(A - X);
+    const int64_t fc = std::llrintl(std::sqrt(std::max(0.0L, sq(B) - sq(A))));
+    const long double d1 = std::sqrt(sq(Y - B - fc) + dx2);
+    const long double d2 = std::sqrt(sq(Y - B + fc) + dx2);
+    return 2.0L * B >= d1 + d2;
 }
 
 void RedEyeFix(TNVPixBuf& bmp, int x, int y, int w, int h, int threshold, int divisor, int spread, int order) {
