@@ -171,6 +171,31 @@ std::string readError(const std::string& name, const char* detail) {
     return "Error Reading File " + name + "! (" + (detail && *detail ? detail : "damaged data") + ")";
 }
 
+// The chunks before the image data, walked from the stream's position: true
+// when each of them lies wholly inside the stream. libpng allocates a
+// chunk's declared length before reading it, so a length the file cannot
+// hold is refused here. The stream is put back where it was.
+bool chunksBeforeDataFit(TStream& s) {
+    const int64_t start = s.Position();
+    const int64_t size = s.Size();
+    int64_t at = start + 8;
+    bool fit = true;
+    for (;;) {
+        uint8_t head[8];
+        s.SetPosition(at);
+        if (s.Read(head, 8) != 8) break;  // libpng reports the short file
+        const uint32_t len = (uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) | (uint32_t(head[2]) << 8) | head[3];
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) break;
+        if (len > 0x7FFFFFFFu || int64_t(len) + 12 > size - at) {
+            fit = false;
+            break;
+        }
+        at += 12 + int64_t(len);
+    }
+    s.SetPosition(start);
+    return fit;
+}
+
 // Samples per pixel of a colour type.
 int channels(int colorType) {
     switch (colorType) {
@@ -222,6 +247,7 @@ void ReadPNGStream(TStream& s, const std::string& name, TPngImage& img, int64_t 
     st.Info = png_create_info_struct(st.Png);
     if (!st.Info) return;
 
+    if (!chunksBeforeDataFit(s)) throw EInvalidGraphic(readError(name, "the file is truncated"));
     TPngHeader h{};
     const png_uint_32 limit = static_cast<png_uint_32>(std::clamp<int64_t>(maxPixels, 1, 0x7FFFFFFF));
     if (!readInfo(st.Png, st.Info, &io, limit, &h)) throw EInvalidGraphic(readError(name, io.Message));

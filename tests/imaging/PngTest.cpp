@@ -274,6 +274,11 @@ TEST(PngRead, DamagedFilesRaiseAndLeaveTheTarget) {
     fixCrc(bad, 8);
     expectRaisesAndKeeps(bad, "zero width");
 
+    // A text chunk declaring far more bytes than the file holds.
+    bad = good;
+    putBe32(bad, findChunk(good, "tEXt"), 0x69000000);
+    expectRaisesAndKeeps(bad, "chunk length past the end");
+
     expectRaisesAndKeeps("\x89PNG\r\n\x1a\n", "signature only");
     expectRaisesAndKeeps("GIF89a and then some", "not a PNG");
 }
