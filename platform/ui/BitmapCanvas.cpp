@@ -102,7 +102,8 @@ QImage TBitmapCanvas::Grab(const TRect& r) {
     return out;
 }
 
-void TBitmapCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode) {
+void TBitmapCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode,
+                          const std::optional<TRect>& bounds) {
     if (bmp_.Empty()) return;
     const TPenMode mode = penMode ? Pen.Mode : TPenMode::pmCopy;
     if (mode == TPenMode::pmNop) return;
@@ -113,23 +114,52 @@ void TBitmapCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMo
         draw(p);
         return;
     }
-    // Draw what the shape covers on a clear sheet, then combine each covered
-    // pixel with the bitmap's by the pen mode.
-    QImage sheet(bmp_.Width(), bmp_.Height(), QImage::Format_ARGB32);
+    // Draw what the shape covers on a clear sheet (just the part of the
+    // bitmap the shape can reach), then combine each covered pixel with the
+    // bitmap's by the pen mode.
+    const TRect area = bounds ? IntersectRect(*bounds, ClipRect()) : ClipRect();
+    if (area.IsEmpty()) return;
+    QImage sheet(area.Width(), area.Height(), QImage::Format_ARGB32);
     sheet.fill(0);
     {
         QPainter p(&sheet);
         prepare(p);
         p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.translate(-area.Left, -area.Top);
         draw(p);
     }
     for (int y = 0; y < sheet.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
         for (int x = 0; x < sheet.width(); ++x) {
             if (qAlpha(row[x]) == 0) continue;
-            s.Set(x, y, PenModeResult(mode, row[x] & 0xFFFFFF, s.Get(x, y)));
+            const int bx = x + area.Left, by = y + area.Top;
+            s.Set(bx, by, PenModeResult(mode, row[x] & 0xFFFFFF, s.Get(bx, by)));
         }
     }
+}
+
+bool TBitmapCanvas::plotDirect(const std::vector<TPoint>& pts, TColor ptsColor,
+                               const std::vector<std::pair<TRect, TColor>>& rects) {
+    const TPenMode mode = Pen.Mode;
+    // Copy modes are as quick through the painter.
+    if (mode == TPenMode::pmCopy || mode == TPenMode::pmBlack || mode == TPenMode::pmWhite) return false;
+    if (bmp_.Empty() || mode == TPenMode::pmNop) return true;
+    auto rgb = [](TColor c) {
+        c = ColorToRGB(c);
+        return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+    };
+    Surface s(bmp_);
+    const int w = bmp_.Width(), h = bmp_.Height();
+    const uint32_t pc = rgb(ptsColor);
+    for (const TPoint& p : pts)
+        if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) s.Set(p.x, p.y, PenModeResult(mode, pc, s.Get(p.x, p.y)));
+    for (const auto& [r0, c] : rects) {
+        const TRect r = IntersectRect(r0, ClipRect());
+        const uint32_t v = rgb(c);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) s.Set(x, y, PenModeResult(mode, v, s.Get(x, y)));
+    }
+    return true;
 }
 
 void TBitmapCanvas::blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) {

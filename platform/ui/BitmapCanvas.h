@@ -23,7 +23,10 @@ public:
     QImage Grab(const TRect& r) override;
 
 protected:
-    void paint(const std::function<void(QPainter&)>& draw, bool penMode) override;
+    void paint(const std::function<void(QPainter&)>& draw, bool penMode,
+               const std::optional<TRect>& bounds = std::nullopt) override;
+    bool plotDirect(const std::vector<TPoint>& pts, TColor ptsColor,
+                    const std::vector<std::pair<TRect, TColor>>& rects) override;
     void blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) override;
 
 private:

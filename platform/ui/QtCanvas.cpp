@@ -136,6 +136,18 @@ void normalise(int& a, int& b) {
 
 QString qtText(const std::string& s) { return ToQt(s); }
 
+TRect boundsOf(const std::vector<TPoint>& pts, const TQtCanvas& c) {
+    TRect r{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (const TPoint& q : pts) {
+        r.Left = std::min(r.Left, q.x);
+        r.Top = std::min(r.Top, q.y);
+        r.Right = std::max(r.Right, q.x);
+        r.Bottom = std::max(r.Bottom, q.y);
+    }
+    const int m = std::max(1, c.Pen.Width) + 1;
+    return TRect{r.Left - m, r.Top - m, r.Right + m, r.Bottom + m};
+}
+
 }  // namespace
 
 QFont TQtCanvas::QtFont() const {
@@ -155,6 +167,7 @@ void TQtCanvas::LineTo(int x, int y) {
     penPos_ = to;
     if (Pen.Style == TPenStyle::psClear || from == to) return;
     const TPen pen = Pen;
+    if (solidThinPen(pen) && plotDirect(LinePixels(from, to), pen.Color, {})) return;
     paint(
         [&](QPainter& p) {
             if (solidThinPen(pen)) {
@@ -169,13 +182,19 @@ void TQtCanvas::LineTo(int x, int y) {
                 p.drawLine(from.x, from.y, to.x, to.y);
             }
         },
-        true);
+        true, penBounds(from.x, from.y, to.x, to.y));
 }
 
 void TQtCanvas::Polyline(const std::vector<TPoint>& pts) {
     if (pts.empty()) return;
     if (Pen.Style == TPenStyle::psClear) return;
     const TPen pen = Pen;
+    if (solidThinPen(pen)) {
+        std::vector<TPoint> all;
+        for (size_t i = 1; i < pts.size(); ++i)
+            for (const TPoint& q : LinePixels(pts[i - 1], pts[i])) all.push_back(q);
+        if (plotDirect(all, pen.Color, {})) return;
+    }
     paint(
         [&](QPainter& p) {
             if (solidThinPen(pen)) {
@@ -191,10 +210,15 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& pts) {
                 p.drawPolyline(poly);
             }
         },
-        true);
+        true, boundsOf(pts, *this));
 }
 
-void TQtCanvas::shape(const std::function<void(QPainter&)>& outline) {
+TRect TQtCanvas::penBounds(int x1, int y1, int x2, int y2) const {
+    const int m = std::max(1, Pen.Width) + 1;
+    return TRect{std::min(x1, x2) - m, std::min(y1, y2) - m, std::max(x1, x2) + m, std::max(y1, y2) + m};
+}
+
+void TQtCanvas::shape(const std::function<void(QPainter&)>& outline, const TRect& bounds) {
     const TPen pen = Pen;
     const TBrush brush = Brush;
     paint(
@@ -203,14 +227,14 @@ void TQtCanvas::shape(const std::function<void(QPainter&)>& outline) {
             p.setBrush(qtBrush(brush));
             outline(p);
         },
-        true);
+        true, bounds);
 }
 
 void TQtCanvas::Polygon(const std::vector<TPoint>& pts) {
     if (pts.size() < 2) return;
     QPolygon poly;
     for (const TPoint& q : pts) poly.append(QPoint(q.x, q.y));
-    shape([&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); });
+    shape([&](QPainter& p) { p.drawPolygon(poly, Qt::OddEvenFill); }, boundsOf(pts, *this));
 }
 
 void TQtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -221,6 +245,21 @@ void TQtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     const TPen pen = Pen;
     const TBrush brush = Brush;
     const bool fill = brush.Style != TBrushStyle::bsClear;
+    if (pen.Style != TPenStyle::psClear && (solidThinPen(pen) || pen.Width > 1) &&
+        (brush.Style == TBrushStyle::bsSolid || !fill)) {
+        // The same bands as below, for surfaces that do pen modes themselves.
+        const int pw = std::min({std::max(1, pen.Width), (w + 1) / 2, (h + 1) / 2});
+        const TColor pc = pen.Mode == TPenMode::pmBlack ? clBlack : pen.Mode == TPenMode::pmWhite ? clWhite : pen.Color;
+        std::vector<std::pair<TRect, TColor>> bands;
+        if (fill && w > 2 * pw && h > 2 * pw) bands.push_back({TRect{x1 + pw, y1 + pw, x2 - pw, y2 - pw}, brush.Color});
+        bands.push_back({TRect{x1, y1, x2, y1 + pw}, pc});
+        if (h > pw) bands.push_back({TRect{x1, y2 - pw, x2, y2}, pc});
+        if (h > 2 * pw) {
+            bands.push_back({TRect{x1, y1 + pw, x1 + pw, y2 - pw}, pc});
+            if (w > pw) bands.push_back({TRect{x2 - pw, y1 + pw, x2, y2 - pw}, pc});
+        }
+        if (plotDirect({}, clBlack, bands)) return;
+    }
     paint(
         [&](QPainter& p) {
             p.setPen(Qt::NoPen);
@@ -247,7 +286,7 @@ void TQtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRect(x1, y1, w - 1, h - 1));
         },
-        true);
+        true, penBounds(x1, y1, x2, y2));
 }
 
 void TQtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
@@ -256,14 +295,14 @@ void TQtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
     shape([&](QPainter& p) {
         p.drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), w / 2.0, h / 2.0, Qt::AbsoluteSize);
-    });
+    }, penBounds(x1, y1, x2, y2));
 }
 
 void TQtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
-    shape([&](QPainter& p) { p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1)); });
+    shape([&](QPainter& p) { p.drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1)); }, penBounds(x1, y1, x2, y2));
 }
 
 void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
@@ -293,7 +332,7 @@ void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3
                 else
                     p.drawArc(box, start16, span16);
             },
-            true);
+            true, penBounds(x1, y1, x2, y2));
         return;
     }
     shape([&](QPainter& p) {
@@ -303,7 +342,7 @@ void TQtCanvas::arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3
             p.drawChord(box, start16, span16);
         else
             p.drawPie(box, start16, span16);
-    });
+    }, penBounds(x1, y1, x2, y2));
 }
 
 void TQtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {

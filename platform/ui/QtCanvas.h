@@ -20,6 +20,8 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "platform/base/Canvas.h"
 
@@ -56,15 +58,29 @@ public:
 
 protected:
     /// Runs `draw` on a painter over the surface. With `penMode` the pen mode
-    /// applies to what is drawn; without, it is drawn as pmCopy.
-    virtual void paint(const std::function<void(QPainter&)>& draw, bool penMode) = 0;
+    /// applies to what is drawn; without, it is drawn as pmCopy. `bounds`,
+    /// when known, holds everything drawn (it keeps the pen-mode work small).
+    virtual void paint(const std::function<void(QPainter&)>& draw, bool penMode,
+                       const std::optional<TRect>& bounds = std::nullopt) = 0;
+    /// Puts solid colour on single pixels and on rectangles (none
+    /// overlapping) with the pen mode, where the surface can do that faster
+    /// than through paint(); false leaves it to paint().
+    virtual bool plotDirect(const std::vector<TPoint>& pts, TColor ptsColor,
+                            const std::vector<std::pair<TRect, TColor>>& rects) {
+        (void)pts;
+        (void)ptsColor;
+        (void)rects;
+        return false;
+    }
     /// Puts `src` (already dest's size, mirrored as dest asks) at dest's
     /// top-left with the raster operation; pixels of the transparent colour
     /// are skipped when `transparent`.
     virtual void blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) = 0;
 
 private:
-    void shape(const std::function<void(QPainter&)>& outline);
+    void shape(const std::function<void(QPainter&)>& outline, const TRect& bounds);
+    /// The rectangle from (x1, y1) to (x2, y2) grown by the pen's width.
+    TRect penBounds(int x1, int y1, int x2, int y2) const;
     void arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void blitScaled(const TRect& dest, const QImage& src, bool transparent, QRgb key);
 };

@@ -85,7 +85,7 @@ QImage& TWidgetCanvas::overlay() {
     return overlay_;
 }
 
-void TWidgetCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode) {
+void TWidgetCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode, const std::optional<TRect>&) {
     if (!widget_) return;
     const TPenMode mode = penMode ? Pen.Mode : TPenMode::pmCopy;
     QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;

@@ -124,10 +124,12 @@ TEST_F(CanvasTest, XorPenTwiceRestoresTheBytes) {
         c.MoveTo(0, 0);
         c.LineTo(8, 6);
         c.Rectangle(1, 1, 8, 6);
+        c.Ellipse(0, 0, 9, 7);
+        c.Polyline({Point(8, 0), Point(0, 6), Point(3, 6)});
     };
     draw();
-    // A pixel on the line (and not on the frame) is the original xor the pen.
-    const TColor was = before.GetPixel(2, 1), now = b.GetPixel(2, 1);
+    // A pixel on the line only is the original xor the pen.
+    const TColor was = before.GetPixel(3, 2), now = b.GetPixel(3, 2);
     EXPECT_EQ(now, RGB(GetRValue(was) ^ 0x55, GetGValue(was) ^ 0xAA, GetBValue(was) ^ 0x0F));
     // The frame corner is xored once although two bands meet there.
     const TColor corner = before.GetPixel(1, 5);
