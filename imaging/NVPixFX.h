@@ -38,7 +38,8 @@ inline constexpr const char* CurveTypeNames[6] = {"linear",  "gamma",    "z curv
 
 /// The curve's output for one level 0..255. Type 0 (linear contrast about
 /// mid-grey, split at 127) is not clamped; types 1 to 5 return 0..255; any
-/// other type (negative ones too) returns the level. The gamma curve takes
+/// other type (negative ones too) returns the level. For types 0 to 5 a level
+/// outside 0..255 counts as the nearest end. The gamma curve takes
 /// amounts from -255 up (lower amounts count as -255, which keeps its
 /// exponent positive and finite).
 int CurveValue(int curveType, int level, int amount);

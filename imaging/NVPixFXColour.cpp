@@ -2,7 +2,10 @@
 // saturation. Per-level work is done once in tables, then one pass over the
 // pixels.
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "imaging/NVPixFX.h"
@@ -55,11 +58,14 @@ const TAdjustTable& AdjustTable() {
 }
 
 int CurveValue(int curveType, int level, int amount) {
-    switch (static_cast<unsigned>(curveType)) {
+    if (static_cast<unsigned>(curveType) > ctEffect2) return level;
+    level = std::clamp(level, 0, 255);
+    switch (curveType) {
         case ctLinear: {
             // 64-bit so that any stored amount is safe; the split lies at 127.
             const int64_t d = (int64_t(std::abs(128 - level)) * amount * 2) / 256;
-            return static_cast<int>(level < 127 ? level - d : level + d);
+            const int64_t v = level < 127 ? level - d : level + d;
+            return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
         }
         case ctGamma: {
             // Below -350 the exponent's divisor reaches zero; the contrast

@@ -123,14 +123,19 @@ TEST(PixFXCurve, HandWorkedLevels) {
             << c.type << "/" << c.level << "/" << c.amount;
 }
 
-TEST(PixFXCurve, GammaBelowTheControlRangeStaysDefined) {
+TEST(PixFXCurve, OutOfRangeAmountsAndLevelsStayDefined) {
     // -350 would divide by zero and lower amounts give a negative exponent;
     // they count as -255.
     for (int amount : {-350, -351, -1000, INT_MIN})
         for (int level : {0, 1, 64, 128, 254, 255})
             EXPECT_EQ(CurveValue(1, level, amount), CurveValue(1, level, -255)) << amount << "/" << level;
     for (int amount : {INT_MAX, INT_MIN})
-        for (int type = 0; type < 6; ++type) (void)CurveValue(type, 200, amount);  // no overflow (UBSan)
+        for (int type = 0; type < 6; ++type)
+            for (int level : {INT_MIN, -1, 200, 256, INT_MAX})
+                (void)CurveValue(type, level, amount);  // UBSan
+    EXPECT_EQ(CurveValue(0, 0, INT_MIN), INT_MAX);  // 0 + 2^31 saturates rather than wrapping
+    EXPECT_EQ(CurveValue(0, 300, 255), CurveValue(0, 255, 255));
+    EXPECT_EQ(CurveValue(9, 300, 255), 300);
 }
 
 TEST(PixFXColorAdjust, AllZeroLeavesThePictureAlone) {
