@@ -35,8 +35,9 @@ int EdgeBlendFactor(int strength, int step);
 /// Shades the band just inside rect (right and bottom exclusive, clipped to
 /// the buffer) with the edge effect of the packed value: 10 or 20 rings of
 /// blended lines, top and left toward one colour, bottom and right toward
-/// the other (white, black, or `colour` for effect 18). Effect 0 and
-/// effects above 19 do nothing. Nothing outside the band changes.
+/// the other (white, black, or `colour` for effect 18; a system colour is
+/// resolved first). Effect 0 and effects above 19 do nothing. Nothing
+/// outside the band changes.
 void EdgeEffect(TNVPixBuf& bmp, int packed, TColor colour, const TRect& rect);
 
 /// One ring of blended lines on the rectangle r, whose right and bottom

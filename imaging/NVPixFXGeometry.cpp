@@ -98,10 +98,12 @@ void turnKernel(const TNVPixBuf& src, TNVPixBuf& dst, double c, double s, int cx
 }
 
 // ---------------------------------------------------------------------------
-// Exact quarter turns: tiles keep both the rows read and the rows written in
-// cache.
+// Exact quarter turns. A strip of kStrip destination rows is a strip of
+// kStrip source columns: each step reads one short run of a source row and
+// writes one pixel into each destination row, so every source row is read
+// in one piece and the destination rows fill left to right.
 
-constexpr int kTile = 32;
+constexpr int kStrip = 16;
 
 inline void copyPixel(uint8_t* d, const uint8_t* s) {
     d[0] = s[0];
@@ -109,21 +111,50 @@ inline void copyPixel(uint8_t* d, const uint8_t* s) {
     d[2] = s[2];
 }
 
+// Moves 4 bytes: the pixel and the first byte of the next one, which the
+// caller rewrites afterwards (or which lies in the same row's run).
+inline void copyPixelWide(uint8_t* d, const uint8_t* s) {
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    std::memcpy(d, &v, 4);
+}
+
+// Destination rows y0 .. y0 + n - 1 from the source run srcRow(x) + 3 * c0
+// (n pixels). Destination row y0 + k takes run pixel map(k). `wide` says
+// that the run's last pixel is followed by another pixel of the same source
+// row, so 4-byte reads stay inside the row.
+template <bool Reverse>
+void turnStrip(uint8_t* const* srows, int srcRowBase, int srcRowStep, int c0, uint8_t* d0, ptrdiff_t rs, int n,
+               int nw, bool wide) {
+    auto srcRow = [&](int x) { return srows[srcRowBase + srcRowStep * x] + 3 * c0; };
+    auto target = [&](int k) { return Reverse ? n - 1 - k : k; };
+    if (wide && n == kStrip) {
+        for (int x = 0; x < nw - 1; ++x) {
+            const uint8_t* s = srcRow(x);
+            uint8_t* d = d0 + 3 * x;
+            for (int k = 0; k < kStrip; ++k) copyPixelWide(d + target(k) * rs, s + 3 * k);
+        }
+        if (nw > 0) {
+            const uint8_t* s = srcRow(nw - 1);
+            uint8_t* d = d0 + 3 * (nw - 1);
+            for (int k = 0; k < kStrip; ++k) copyPixel(d + target(k) * rs, s + 3 * k);
+        }
+        return;
+    }
+    for (int x = 0; x < nw; ++x) {
+        const uint8_t* s = srcRow(x);
+        uint8_t* d = d0 + 3 * x;
+        for (int k = 0; k < n; ++k) copyPixel(d + target(k) * rs, s + 3 * k);
+    }
+}
+
 // Clockwise: destination (x, y) = source (y, H - 1 - x).
 void turnRight(const TNVPixBuf& src, TNVPixBuf& dst) {
     const int h = src.Height();
     const int nw = dst.Width(), nh = dst.Height();
-    uint8_t* const* srows = src.Rows();
-    for (int ty = 0; ty < nh; ty += kTile) {
-        const int ey = std::min(nh, ty + kTile);
-        for (int tx = 0; tx < nw; tx += kTile) {
-            const int ex = std::min(nw, tx + kTile);
-            for (int y = ty; y < ey; ++y) {
-                uint8_t* __restrict d = dst.Row(y) + 3 * tx;
-                const int col = 3 * y;
-                for (int x = tx; x < ex; ++x, d += 3) copyPixel(d, srows[h - 1 - x] + col);
-            }
-        }
+    for (int y0 = 0; y0 < nh; y0 += kStrip) {
+        const int n = std::min(kStrip, nh - y0);
+        turnStrip<false>(src.Rows(), h - 1, -1, y0, dst.Row(y0), dst.RowSize(), n, nw, y0 + n < nh);
     }
 }
 
@@ -131,17 +162,10 @@ void turnRight(const TNVPixBuf& src, TNVPixBuf& dst) {
 void turnLeft(const TNVPixBuf& src, TNVPixBuf& dst) {
     const int w = src.Width();
     const int nw = dst.Width(), nh = dst.Height();
-    uint8_t* const* srows = src.Rows();
-    for (int ty = 0; ty < nh; ty += kTile) {
-        const int ey = std::min(nh, ty + kTile);
-        for (int tx = 0; tx < nw; tx += kTile) {
-            const int ex = std::min(nw, tx + kTile);
-            for (int y = ty; y < ey; ++y) {
-                uint8_t* __restrict d = dst.Row(y) + 3 * tx;
-                const int col = 3 * (w - 1 - y);
-                for (int x = tx; x < ex; ++x, d += 3) copyPixel(d, srows[x] + col);
-            }
-        }
+    for (int y0 = 0; y0 < nh; y0 += kStrip) {
+        const int n = std::min(kStrip, nh - y0);
+        // Source columns w - y0 - n .. w - 1 - y0, the last one first.
+        turnStrip<true>(src.Rows(), 0, 1, w - y0 - n, dst.Row(y0), dst.RowSize(), n, nw, y0 > 0);
     }
 }
 
