@@ -17,7 +17,12 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {
 }
 
 TTimer::~TTimer() {
-    if (timer_) timer_->stop();
+    if (!timer_) return;
+    timer_->stop();
+    timer_->disconnect();
+    // Freed from its own OnTimer: the Qt timer is still sending its signal.
+    if (firing_) timer_.release()->deleteLater();
+    if (alive_) *alive_ = true;
 }
 
 int TTimer::EffectiveInterval() const { return std::max(MinInterval, interval_); }
@@ -45,7 +50,14 @@ bool TTimer::Running() const { return timer_->isActive(); }
 int TTimer::RemainingTime() const { return timer_->isActive() ? timer_->remainingTime() : -1; }
 
 void TTimer::fire() {
-    if (OnTimer) ui::Guarded([&] { OnTimer(this); });
+    if (!OnTimer) return;
+    firing_ = true;
+    bool freed = false;
+    alive_ = &freed;
+    ui::Guarded([&] { OnTimer(this); });
+    if (freed) return;  // `this` is gone
+    alive_ = nullptr;
+    firing_ = false;
 }
 
 }  // namespace orv

@@ -4,7 +4,7 @@
 // 15 ms: a smaller interval fires every 15 ms. Setting Enabled or Interval to
 // the value it already has does not restart the count; a real change does.
 // Interval 0 stops it. An exception from OnTimer goes to the application's
-// handler.
+// handler. OnTimer may free its own timer.
 
 #include <memory>
 
@@ -41,6 +41,8 @@ private:
     std::unique_ptr<QTimer> timer_;
     int interval_ = 1000;
     bool enabled_ = true;
+    bool firing_ = false;
+    bool* alive_ = nullptr;  ///< set to true by the destructor while firing
 };
 
 }  // namespace orv

@@ -87,3 +87,20 @@ TEST(Timer, OwnerFreesIt) {
     runFor(40);
     EXPECT_EQ(fired, 0);
 }
+
+TEST(Timer, OnTimerMayFreeItsTimer) {
+    ui::EnsureApplication();
+    auto* t = new TTimer(nullptr);
+    t->SetInterval(15);
+    int fired = 0;
+    t->OnTimer = [&](TObject* s) {
+        ++fired;
+        delete static_cast<TTimer*>(s);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (fired == 0 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    runFor(50);
+    EXPECT_EQ(fired, 1);
+}
