@@ -40,7 +40,7 @@ std::unique_ptr<TNVPixBuf> makeEye() {
 
 }  // namespace
 
-TEST(RedEye, PupilIsFixedAndSkinStays) {
+TEST(RedEyeFix, PupilIsFixedAndSkinStays) {
     auto orig = makeEye();
     auto p = TNVPixBuf::CreateCopy(*orig);
     // The region's box: columns 20..40, rows 10..30; threshold 60, divisor 30, spread 5.
@@ -61,7 +61,7 @@ TEST(RedEye, PupilIsFixedAndSkinStays) {
     EXPECT_EQ(fixed, 81);  // every pupil pixel
 }
 
-TEST(RedEye, HandWorkedPixelRule) {
+TEST(RedEyeFix, HandWorkedPixelRule) {
     // Order 0, threshold 40, pixel (R 200, G 60, B 50): 60 + 40 < 200 and
     // 50 + 40 < 200; divisor 30: grey Trunc(310 / 3) = 103; spread 5:
     // red 82, green 98, blue 108. A 7 x 7 box (W = H = 6) has no ellipse test.
@@ -92,7 +92,7 @@ TEST(RedEye, HandWorkedPixelRule) {
     EXPECT_EQ(Get(g, 1, 1), (Px{255, 0, 232}));
 }
 
-TEST(RedEye, EllipseKeepsTheBoxCorners) {
+TEST(RedEyeFix, EllipseKeepsTheBoxCorners) {
     // W = 20, H = 10 (21 x 11 pixels): the corners lie outside the ellipse.
     TNVPixBuf p(30, 20);
     fxtest::Fill(p, Px{20, 20, 220});
@@ -109,7 +109,7 @@ TEST(RedEye, EllipseKeepsTheBoxCorners) {
     EXPECT_EQ(Get(p, 12, 14), red);
 }
 
-TEST(RedEye, PtInEllipseFocalTest) {
+TEST(RedEyeFix, PtInEllipseFocalTest) {
     EXPECT_TRUE(PtInEllipse(10, 5, 10, 5));   // centre
     EXPECT_FALSE(PtInEllipse(0, 0, 10, 5));   // box corner: 19.65 + 5.10 > 20
     EXPECT_TRUE(PtInEllipse(1, 5, 10, 5));    // Fc = Round(sqrt 75) = 9: D1 18, D2 0 -> 18 <= 20
@@ -126,7 +126,7 @@ TEST(RedEye, PtInEllipseFocalTest) {
     EXPECT_FALSE(PtInEllipse(0, 0, -5, -9));
 }
 
-TEST(RedEye, HostileParametersDoNoHarm) {
+TEST(RedEyeFix, HostileParametersDoNoHarm) {
     auto orig = makeEye();
     struct Case {
         int x, y, w, h, divisor, order;
