@@ -61,7 +61,8 @@ public:
     /// Nothing happens when either buffer is empty.
     void Resize(TNVPixBuf& dst) const;
     /// Bilinear resampling (15-bit fixed point) of all of this buffer onto
-    /// all of dst. Nothing happens when either buffer is empty.
+    /// all of dst; a source one pixel wide is resampled by Resize. Nothing
+    /// happens when either buffer is empty.
     void SmoothResize(TNVPixBuf& dst) const;
     /// Bilinear resampling of the source rectangle onto the destination
     /// rectangle (right and bottom exclusive). Destination pixels whose
@@ -69,7 +70,9 @@ public:
     /// destination rectangle is clipped to dst; nothing happens for an empty
     /// source or destination rectangle. When both buffers have one size and
     /// the source rectangle is the whole buffer, the pixels are copied and
-    /// the destination rectangle is not consulted.
+    /// the destination rectangle is not consulted. A source one pixel wide
+    /// or high is its own right or lower partner, so it too fills just the
+    /// destination rectangle.
     void SmoothResizeRect(TNVPixBuf& dst, int srcLeft, int srcTop, int srcRight, int srcBottom, int dstLeft,
                           int dstTop, int dstRight, int dstBottom) const;
 
