@@ -1,7 +1,10 @@
 #include "imaging/NVExif.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -121,6 +124,7 @@ void tEndInd::PutWord(std::string& text, uint16_t v, int64_t pos) const {
 // ---- TImageInfo -------------------------------------------------------------
 
 TImageInfo::TImageInfo(TNVImageData* owner, uint32_t flags) : Owner(owner), BuildFlags(flags) {
+    Tags.reserve(48);
     (void)ExifTagTable();
     (void)GpsTagTable();
 }
@@ -219,7 +223,7 @@ std::string TImageInfo::FormatTagValue(const std::string& raw, int format, const
                 break;
             }
             case 5: case 10: {
-                text += Format("%d/%d", {static_cast<int32_t>(r.GetLong(p)), static_cast<int32_t>(r.GetLong(p + 4))});
+                text += IntToStr(static_cast<int32_t>(r.GetLong(p))) + "/" + IntToStr(static_cast<int32_t>(r.GetLong(p + 4)));
                 if (!codeList.empty()) text += DecodeCode(codeList, text);
                 break;
             }
@@ -607,6 +611,41 @@ private:
     int64_t pos_ = 0, len_ = 0;
 };
 
+/// A file opened for reading by descriptor: one open, one fstat, and the
+/// reads the buffer above asks for.
+class TFdReadStream : public TStream {
+public:
+    explicit TFdReadStream(int fd) : fd_(fd) {}
+    ~TFdReadStream() override { ::close(fd_); }
+    TFdReadStream(const TFdReadStream&) = delete;
+    TFdReadStream& operator=(const TFdReadStream&) = delete;
+    int64_t Read(void* buf, int64_t count) override {
+        int64_t done = 0;
+        while (done < count) {
+            ssize_t n = ::read(fd_, static_cast<uint8_t*>(buf) + done, size_t(count - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += n;
+        }
+        return done;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+        off_t r = ::lseek(fd_, offset, whence);
+        if (r < 0) throw EReadError("Seek error");
+        return r;
+    }
+    int64_t Size() const override {
+        struct stat st{};
+        return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : 0;
+    }
+    void SetSize(int64_t) override {}
+
+private:
+    int fd_;
+};
+
 int readByte(TStream& s) {
     uint8_t b;
     if (s.Read(&b, 1) != 1) throw EReadError("Read past the end of the file");
@@ -757,8 +796,15 @@ bool TNVImageData::ProcessBytes(const std::string& bytes, bool tiff) {
 
 bool TNVImageData::ProcessFile(const std::string& fileName) {
     Clear();
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st{};
-    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fd < 0) {
+        // A file that exists but cannot be opened is a failed read.
+        if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     FileName = fileName;
     FileDate = st.st_mtime;
     FileSize = static_cast<int64_t>(st.st_size);
@@ -766,9 +812,16 @@ bool TNVImageData::ProcessFile(const std::string& fileName) {
     std::string ext = LowerCase(ExtractFileExt(fileName));
     bool jpeg = ext == ".jpg" || ext == ".jpeg" || ext == ".jpe";
     bool tiff = ext == ".tif" || ext == ".tiff" || ext == ".nef";
-    if (!jpeg && !tiff) return false;
+    if (!jpeg && !tiff) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (fd < 0) {
+        ErrorText = "Illegal Exif construction";
+        return false;
+    }
+    TFdReadStream f(fd);
     try {
-        TFileStream f(fileName, TFileMode::fmOpenRead);
         TBufferedReader in(f);
         bool ok = tiff ? ReadTiffHeader(in) : ReadJpegSections(in);
         if (!ok) return false;
