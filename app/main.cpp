@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "collection/NVEnvironment.h"
+#include "imaging/NVFormats.h"
 #include "platform/base/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtDialogs.h"
-#include "platform/ui/QtRegion.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     ui::InstallQtDialogs();
     ui::InstallBitmapCanvasFactory();
     ui::InstallQtClipboard();
-    ui::InstallQtRegions();
+    RegisterImagingFormats();
 
     TForm form(nullptr);
     form.SetCaption("Orvinel");

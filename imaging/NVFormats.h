@@ -1,0 +1,11 @@
+#pragma once
+// The picture formats of the imaging layer, registered by file extension in
+// one explicit start-up step (never from static initialisers).
+
+namespace orv {
+
+/// Registers the JPEG, TIFF and PNG classes, in that order (the class
+/// registered last for an extension answers). Call once at start-up.
+void RegisterImagingFormats();
+
+}  // namespace orv
