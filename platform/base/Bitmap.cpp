@@ -1,5 +1,6 @@
 #include "platform/base/Bitmap.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Canvas.h"
@@ -15,6 +16,29 @@ TBitmap::CanvasFactory& factory() {
 }  // namespace
 
 void TBitmap::SetCanvasFactory(CanvasFactory f) { factory() = std::move(f); }
+
+TBitmap::Bytes::Bytes(size_t n) : n_(n) {
+    if (n == 0) return;
+    p_ = static_cast<uint8_t*>(std::calloc(n, 1));
+    if (!p_) {
+        n_ = 0;
+        throw EOutOfMemory("Out of memory");
+    }
+}
+
+TBitmap::Bytes::Bytes(const Bytes& o) : Bytes(o.n_) {
+    if (n_) std::memcpy(p_, o.p_, n_);
+}
+
+TBitmap::Bytes& TBitmap::Bytes::operator=(const Bytes& o) {
+    if (this != &o) {
+        Bytes copy(o);
+        swap(copy);
+    }
+    return *this;
+}
+
+TBitmap::Bytes::~Bytes() { std::free(p_); }
 
 TBitmap::TBitmap() { rowBytes_ = 0; }
 
@@ -74,10 +98,10 @@ void TBitmap::SetSize(int width, int height) {
     if (int64_t(width) * height > MaxPicturePixels) throw EOutOfResources("Out of system resources");
     if (width == width_ && height == height_ && !data_.empty()) return;
     int newRow = RowBytesFor(width, BitsPerPixel());
-    std::vector<uint8_t> fresh(static_cast<size_t>(newRow) * static_cast<size_t>(height), 0);
+    Bytes fresh(static_cast<size_t>(newRow) * static_cast<size_t>(height));
     int copyRows = std::min(height, height_);
     int copyBytes = std::min(newRow, rowBytes_);
-    for (int y = 0; y < copyRows; ++y)
+    for (int y = 0; copyBytes > 0 && y < copyRows; ++y)
         std::memcpy(fresh.data() + size_t(y) * newRow, data_.data() + size_t(y) * rowBytes_,
                     static_cast<size_t>(copyBytes));
     data_.swap(fresh);

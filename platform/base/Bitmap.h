@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -96,7 +97,28 @@ private:
     int height_ = 0;
     TPixelFormat pf_ = TPixelFormat::pf24bit;
     int rowBytes_ = 0;
-    std::vector<uint8_t> data_;
+    /// Pixel bytes from calloc: large pictures get zeroed pages from the
+    /// system without a pass over them, so a decoder writes each byte once.
+    class Bytes {
+    public:
+        Bytes() = default;
+        explicit Bytes(size_t n);
+        Bytes(const Bytes& o);
+        Bytes& operator=(const Bytes& o);
+        Bytes(Bytes&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+        Bytes& operator=(Bytes&& o) noexcept { swap(o); return *this; }
+        ~Bytes();
+        uint8_t* data() { return p_; }
+        const uint8_t* data() const { return p_; }
+        size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        void swap(Bytes& o) noexcept { std::swap(p_, o.p_), std::swap(n_, o.n_); }
+        void clear() { Bytes().swap(*this); }
+    private:
+        uint8_t* p_ = nullptr;
+        size_t n_ = 0;
+    };
+    Bytes data_;
     std::vector<TColor> palette_;
     bool transparent_ = false;
     TColor transparentColor_ = clDefault;
