@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace orv::NVPixFX {
 
@@ -51,6 +54,22 @@ inline int roundFast(double x) {
 inline uint8_t clampRound(double v) {
     const int i = roundFast(v);
     return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
+}
+
+// A new black result buffer. Large ones are written from end to end right
+// after they are made, so they ask for huge pages first: that saves most of
+// the page faults of the first touch (a hint only; the pixels are the same).
+std::unique_ptr<TNVPixBuf> newResult(int width, int height) {
+    auto b = std::make_unique<TNVPixBuf>(width, height);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
+    if (size_t(b->Size()) >= 4 * kHuge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(b->Bits()) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(b->Bits()) + size_t(b->Size())) & ~(kHuge - 1);
+        if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    return b;
 }
 
 // ---------------------------------------------------------------------------
@@ -191,7 +210,7 @@ int quarterTurns(long double angle) {
 std::unique_ptr<TNVPixBuf> rotateExact(const TNVPixBuf& src, int k) {
     const int w = src.Width(), h = src.Height();
     const bool swap = (k & 1) != 0;
-    auto dst = std::make_unique<TNVPixBuf>(swap ? h : w, swap ? w : h);
+    auto dst = newResult(swap ? h : w, swap ? w : h);
     const int nw = dst->Width(), nh = dst->Height();
     if (!src.Empty()) {
         switch (k) {
@@ -219,7 +238,7 @@ std::unique_ptr<TNVPixBuf> rotateFree(const TNVPixBuf& src, long double angle) {
     const long double w1 = w - 1, h1 = h - 1;
     const int nw = std::max(0, roundInt(std::fabs(w1 * c) + std::fabs(h1 * s)));
     const int nh = std::max(0, roundInt(std::fabs(w1 * s) + std::fabs(h1 * c)));
-    auto dst = std::make_unique<TNVPixBuf>(nw, nh);
+    auto dst = newResult(nw, nh);
 
     const int offX = (nw - w) / 2, offY = (nh - h) / 2;
     const int cx = nw / 2, cy = nh / 2;
@@ -278,7 +297,7 @@ std::unique_ptr<TNVPixBuf> Straighten(std::unique_ptr<TNVPixBuf> bmp, int cx, in
     ch = std::clamp(ch, 0, hh);
 
     TNVPixBuf crop(2 * cw, 2 * ch);
-    auto result = std::make_unique<TNVPixBuf>(w, h);
+    auto result = newResult(w, h);
     t = -t;
     const double s = static_cast<double>(std::sin(t)), c = static_cast<double>(std::cos(t));
     // The crop turns about its own middle, which lands on (cx, cy) of the
@@ -342,7 +361,7 @@ std::unique_ptr<TNVPixBuf> TiltHorz(std::unique_ptr<TNVPixBuf> bmp, int angle) {
     const int cy = h / 2;
     const TiltParams p = tiltParams(w, angle);
     const int nw = tiltExtent(w, p);
-    auto dst = std::make_unique<TNVPixBuf>(nw, h);
+    auto dst = newResult(nw, h);
 
     for (int i = 0; i < 4; ++i) {
         const TPoint q = bmp->Outline[i];
@@ -395,7 +414,7 @@ std::unique_ptr<TNVPixBuf> TiltVert(std::unique_ptr<TNVPixBuf> bmp, int angle) {
     const int cx = w / 2;
     const TiltParams p = tiltParams(w, angle);
     const int nh = tiltExtent(h, p);
-    auto dst = std::make_unique<TNVPixBuf>(w, nh);
+    auto dst = newResult(w, nh);
 
     for (int i = 0; i < 4; ++i) {
         const TPoint q = bmp->Outline[i];
