@@ -37,7 +37,7 @@ namespace orv::NVPixFX {
 std::unique_ptr<TNVPixBuf> Rotated(const TNVPixBuf& src, long double angle);
 
 /// Rotated(*bmp, angle); frees bmp and returns the new buffer (null for a
-/// null bmp).
+/// null bmp). bmp is freed even when the new buffer cannot be made.
 std::unique_ptr<TNVPixBuf> Rotate(std::unique_ptr<TNVPixBuf> bmp, long double angle);
 
 // ---------------------------------------------------------------------------
