@@ -6,9 +6,9 @@
 //
 // The geometry effects (rotation, straightening, tilts, star shape) and the
 // edging, bevel, overlay and red-eye effects live in their own units of the
-// same namespace (imaging/NVPixFXGeometry.h, imaging/NVPixFXEdges.h). Their
-// includes belong at the end of this header, so that including NVPixFX.h
-// gives the whole library.
+// same namespace (imaging/NVPixFXGeometry.h, imaging/NVPixFXEdges.h),
+// included at the end of this header, so that including NVPixFX.h gives the
+// whole library.
 
 #include <array>
 #include <cstdint>
@@ -95,3 +95,6 @@ void HSVField(TNVPixBuf& bmp, int hue);
 void HueSpectrum(TNVPixBuf& bmp, int n);
 
 }  // namespace orv::NVPixFX
+
+#include "imaging/NVPixFXEdges.h"
+#include "imaging/NVPixFXGeometry.h"
