@@ -7,10 +7,18 @@
 // save-question state, reading records into it and the hooks that the list
 // commands override. The playlist kinds (folder lists, store categories,
 // search results) derive from it.
+//
+// The list also flattens itself into the rows of the contents panel
+// (AddtoList), opens and closes (Toggle), and saves itself (SavePL). A
+// folder list (tNVPlayListdir) is the list of one folder on disk: it scans
+// the folder and keeps its items' texts in folder-information files (see
+// NVFolderInfo.h). A store category list (tNVPlayListcDb) reads nothing.
 
 #include <string>
 #include <vector>
 
+#include "collection/NVMetaData.h"
+#include "collection/NVPlayListRows.h"
 #include "platform/base/Object.h"
 
 namespace orv {
@@ -45,6 +53,21 @@ public:
     bool StoppedAsking() const { return SaveQuestion >= sqDeclinedTwice; }
     /// The folder of a folder list (the 0xE4 line).
     std::string Folder;
+    /// Items shown in the contents panel at the last flattening, without
+    /// thumbnail pages.
+    int ShownCount = 0;
+    /// Lists touched by a move or copy, saved at its end (not owned).
+    std::vector<tNVPlayList*> ListsToSave;
+    /// A folder list has scanned its folder (only then is it saved).
+    bool Scanned = false;
+    /// Saving a folder list keeps its information file even when no item
+    /// carries anything of its own (cleared by the save).
+    bool KeepFile = false;
+    /// The label of the volume the folder lies on (folder lists).
+    std::string VolumeLabel;
+    /// What the last reading of the list's file could not use, or that the
+    /// file ended before its end line (line numbers count from 1).
+    tNVReadProblems ReadProblems;
 
     /// A folder list (its items' file names are bare names in Folder).
     virtual bool IsFolderList() const { return false; }
@@ -64,6 +87,59 @@ public:
     void Move(tNVPlayItem* item, int index);
     /// Frees every item.
     void Clear();
+    /// Takes the item out of the list without freeing it.
+    bool Yield(tNVPlayItem* item) { return Remove(item); }
+    /// Takes the item out, raises request 8 (sender: the item) while it is
+    /// still alive, then frees it.
+    void FreeItem(tNVPlayItem* item);
+
+    // ---- kinds of list, by the owner item ----
+    /// The owner item is a search-result list ("sr").
+    bool IsSearchResult() const;
+    /// The owner item is a print job ("pj").
+    bool IsPrintJobList() const;
+
+    // ---- opening, unlocking, flattening ----
+    /// Sets the open flag; opening unlocks the scrambled items whose key is
+    /// known.
+    void SetOpen(bool open);
+    /// Every locked item through the environment's unlocking.
+    virtual void UnlockItems();
+    /// True when an item other than a thumbnail page is not locked.
+    bool AnyUnlocked() const;
+    /// Reads the owner item's file into the list when it names an existing
+    /// file; sets the read flag. Never writes anything.
+    virtual void Read();
+    /// Appends one row per shown item to `lines` (object: the item), the row
+    /// text being the row code (NVPlayListRows.h), and recurses into the
+    /// sub-lists; their rows appear when they are open or `force` is set.
+    /// Thumbnail pages are made afresh in front of each page of pictures
+    /// when the environment's `autothumbs` is on. Sub-lists that would be
+    /// circular are not followed: their item's name gets "Circ ref " in
+    /// front. Nothing happens while the program is closing.
+    virtual void AddtoList(TStringList& lines, const std::string& prefix, bool force);
+    /// Opens a closed list or closes an open one; closing closes every open
+    /// sub-list, with `recurse` opening opens every closed one (circular
+    /// sub-lists are left alone). `flag` is handed on to the sub-lists.
+    virtual void Toggle(bool recurse, bool flag);
+    /// Every folder item of the list scans its folder again.
+    void refresh();
+    /// Plays the first thumbnail page whose page number is at least `page`
+    /// (as new, with `show`); nothing when there is none.
+    void Replay(int page, bool show);
+    /// Always none: the list offers no first thumbnail page.
+    tNVPlayItem* firstthumb() const { return nullptr; }
+    /// True when entering `item`'s sub-list below this list would come back
+    /// to a list on the way up (the same item, or the same file of the same
+    /// store). Items without sub-lists are never circular.
+    bool IsCircular(const tNVPlayItem* item) const;
+    /// The first list, depth first from this one, that holds the item
+    /// (search-result lists are not searched); none when no list does.
+    tNVPlayList* FindItem(const tNVPlayItem* item);
+    /// The item of this list (and with `descend` of its folder items' lists)
+    /// whose full file name is `fileName`; a folder list whose folder does
+    /// not begin the name holds none. File names compare exactly.
+    tNVPlayItem* DoIown(const std::string& fileName, bool descend);
 
     // ---- reading and saving ----
     /// Reads records from `start` on under `category`, making an item per
@@ -74,7 +150,12 @@ public:
     virtual int ReadInTheRecords(const TStringList& lines, IProgress* progress, const std::string& category,
                                  int start);
     /// Saves the list to its owner item's file through the owner's loaded
-    /// store (asking first when the file is not named yet).
+    /// store (asking first when the file is not named yet). A folder list is
+    /// saved only once scanned, and only when an item carries something of
+    /// its own; otherwise its information files are deleted. An embedded
+    /// list saves its parent. A list that was never read from its existing
+    /// file and has not changed is not written (that would empty the file).
+    /// True when a file was written.
     virtual bool SavePL();
 
     // ---- hooks of the list commands ----
@@ -88,9 +169,60 @@ public:
     /// The list's HTML contents text; the base list has none.
     virtual std::string getcontents() const { return std::string(); }
 
+protected:
+    /// The owner items from this list up to the root, nearest first.
+    std::vector<tNVListLink> Ancestors() const;
+    /// Reads every file-backed sub-list below that has not been read yet
+    /// (circular ones excepted), so that writing this list, which writes
+    /// them too, keeps their files' records.
+    void ReadSubListsForSaving();
+
 private:
     friend class tNVPlayItem;
     std::vector<tNVPlayItem*> items_;
 };
+
+/// The list of one folder on disk.
+class tNVPlayListdir : public tNVPlayList {
+public:
+    using tNVPlayList::tNVPlayList;
+    bool IsFolderList() const override { return true; }
+    /// The inherited Read.
+    void Read() override { ReadFile(std::string()); }
+    /// Reads the given information file into the list (the inherited Read
+    /// without one), takes the volume label of the folder's volume (asking
+    /// for one for an unnamed volume other than the home one; only an
+    /// answer given with OK is set) and names the owner item label + "--" +
+    /// folder when the folder is the root of a labelled volume other than
+    /// the home one.
+    void ReadFile(const std::string& fileName);
+    /// Scans the folder: items whose files are gone are removed, new files
+    /// and sub-folders become items (through request 29, or made here when
+    /// no request handler is installed). A folder that is not there (an
+    /// unmounted volume) is not scanned: its items stay and the list stays
+    /// unscanned, so nothing of its information is lost or deleted.
+    void populate();
+    void Toggle(bool recurse, bool flag) override;
+};
+
+/// The list of a store category item: reads nothing.
+class tNVPlayListcDb : public tNVPlayList {
+public:
+    using tNVPlayList::tNVPlayList;
+    bool IsStoreCategoryList() const override { return true; }
+    void Read() override {}
+};
+
+/// Makes the items of scanned files and folders in `list`, by extension as
+/// opening files does: entries may begin with a marker (0xDD a folder, 0xDE
+/// a file, 0xDB skip). Store files (".db") are left out. Returns the number
+/// of items made.
+int MakeItemsForFiles(const TStringList& files, tNVPlayList& list);
+
+/// The thumbnail pages of the last flattening, in order (not owned; a page
+/// takes itself out when freed).
+std::vector<tNVPlayItem*>& ThumbPages(const tNVEnvironment* env);
+/// Empties the page list of the environment (before a new flattening).
+void ClearThumbPages(const tNVEnvironment* env);
 
 }  // namespace orv

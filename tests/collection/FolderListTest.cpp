@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PlayListSupport.h"
+#include "collection/NVFolderInfo.h"
+#include "platform/base/Dialogs.h"
+
+using namespace orv;
+using orvtest::Kinds;
+using orvtest::ListWorld;
+using orvtest::Named;
+
+namespace {
+
+// Real pictures when ImageMagick is there (the scan goes by extension, so
+// the test holds without it too).
+void MakePicture(const std::string& path, const char* colour) {
+    if (orvtest::HaveTool("convert")) {
+        const std::string cmd = std::string("convert -size 4x3 xc:") + colour + " '" + path + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    } else {
+        orvtest::WriteFile(path, "not really a picture");
+    }
+}
+
+void MakeFolder(const std::string& dir) {
+    MakePicture(dir + "/beach.jpg", "blue");
+    MakePicture(dir + "/dunes.png", "yellow");
+    orvtest::WriteFile(dir + "/notes.txt", "a text\r\n");
+    orvtest::WriteFile(dir + "/data.xyz", "unknown kind");
+    orvtest::WriteFile(dir + "/song.mp3", "ID3");
+    orvtest::WriteFile(dir + "/shop.db", "store");
+    ASSERT_TRUE(ForceDirectories(dir + "/zsub"));
+}
+
+tNVPlayItemPLdir* FolderItem(ListWorld& w, const std::string& dir) {
+    return new tNVPlayItemPLdir(&w.env, "", dir, w.root.get(), "General", "Photos");
+}
+
+}  // namespace
+
+// The scan makes one item per picture, music file and sub-folder (folders
+// first), each of its own kind; a text file, an unknown type and a store
+// file are not picked up by the folder mask.
+TEST(FolderList, ScanMakesItemsOfTheirKinds) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    EXPECT_EQ(f->FileName, FolderInfoFile(tNVEnvironment::getbasedirectory(), t.path()));
+    EXPECT_FALSE(FileExists(f->FileName));  // reading made nothing
+    f->SubList->Toggle(false, false);
+    EXPECT_TRUE(f->SubList->Open);
+    EXPECT_TRUE(f->SubList->Scanned);
+    EXPECT_EQ(Kinds(*f->SubList), (std::vector<std::string>{"pl:zsub", "jpeg:beach.jpg", "jpeg:dunes.png", "rm:song.mp3"}));
+    auto* sub = dynamic_cast<tNVPlayItemPLdir*>(f->SubList->Item(0));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->SubList->Folder, t.path() + "/zsub");
+    EXPECT_NE(dynamic_cast<tNVPlayItemJPEG*>(f->SubList->Item(1)), nullptr);
+    EXPECT_NE(dynamic_cast<tNVPlayItemRM*>(f->SubList->Item(3)), nullptr);
+    EXPECT_EQ(f->SubList->Item(1)->GetFileName(), t.path() + "/beach.jpg");
+    // Nothing of their own yet: saving keeps no information file at all.
+    EXPECT_FALSE(f->SubList->SavePL());
+    EXPECT_FALSE(FileExists(f->FileName));
+    EXPECT_FALSE(FileExists(t.file("Orvinel Info.zelpd")));
+}
+
+// With a request handler the new files go to request 29 as 0xDD/0xDE lines.
+TEST(FolderList, NewFilesGoToTheListManager) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ListWorld w(true);
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    f->FolderList()->populate();
+    ASSERT_EQ(w.requests, (std::vector<int>{29}));
+    EXPECT_EQ(w.senders[0], f->SubList.get());
+    const TStringList& files = w.env.openfilelist;
+    ASSERT_EQ(files.Count(), 4);
+    EXPECT_EQ(files[0], "\xDD" + t.path() + "/zsub");
+    EXPECT_EQ(files[1], "\xDE" + t.path() + "/beach.jpg");
+    EXPECT_EQ(MakeItemsForFiles(files, *f->SubList), 4);
+    // A second scan finds nothing new.
+    w.requests.clear();
+    f->FolderList()->populate();
+    EXPECT_TRUE(w.requests.empty());
+    EXPECT_EQ(f->SubList->Count(), 4);
+}
+
+// Captions and keywords kept in the information files survive a rescan, a
+// file renamed through the program, a text item put into the folder list,
+// and a folder that is away for a while.
+TEST(FolderList, InformationSurvives) {
+    orvtest::TempDir t;
+    const std::string dir = t.path() + "/Trip";
+    ASSERT_TRUE(ForceDirectories(dir));
+    MakeFolder(dir);
+    std::string dataFile;
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, dir);
+        dataFile = f->FileName;
+        f->SubList->Toggle(false, false);
+        tNVPlayItem* beach = Named(*f->SubList, "beach.jpg");
+        ASSERT_NE(beach, nullptr);
+        beach->Caption = "Low tide\r\nat six";
+        beach->Keywords.Add("sea");
+        beach->Keywords.Add("sun");
+        beach->Description = "first day";
+        // the user adds the text file to the folder list
+        TStringList extra;
+        extra.Add("\xDE" + dir + "/notes.txt");
+        ASSERT_EQ(MakeItemsForFiles(extra, *f->SubList), 1);
+        Named(*f->SubList, "notes.txt")->Description = "read me";
+        EXPECT_TRUE(f->SubList->SavePL());
+        EXPECT_TRUE(FileExists(dataFile));
+        EXPECT_TRUE(FileExists(dir + "/Orvinel Info.zelpd"));
+    }
+    auto check = [&](tNVPlayList& list, const std::string& name) {
+        tNVPlayItem* b = Named(list, name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->TypeTag, "jpeg");
+        EXPECT_EQ(b->Caption, "Low tide\r\nat six");
+        EXPECT_EQ(b->Keywords.Count(), 2);
+        EXPECT_EQ(b->Description, "first day");
+        tNVPlayItem* n = Named(list, "notes.txt");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->TypeTag, "txt");
+        EXPECT_EQ(n->Description, "read me");
+    };
+    {
+        // read back, then rescan: nothing doubled, nothing lost
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, dir);
+        EXPECT_EQ(f->SubList->Folder, dir);
+        check(*f->SubList, "beach");  // names read from records lose a picture extension
+        f->SubList->Toggle(false, false);
+        check(*f->SubList, "beach");
+        EXPECT_EQ(f->SubList->Count(), 5);
+        // renamed through the program: the item follows its file
+        tNVPlayItem* b = Named(*f->SubList, "beach");
+        ASSERT_TRUE(b->pirenamefile(dir + "/shore.jpg", false));
+        b->Name = "shore";
+        EXPECT_TRUE(f->SubList->SavePL());
+    }
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, dir);
+        f->SubList->Toggle(false, false);
+        check(*f->SubList, "shore");
+        EXPECT_EQ(Named(*f->SubList, "beach"), nullptr);
+        EXPECT_EQ(f->SubList->Count(), 5);
+    }
+    // The folder goes away (an unmounted volume): the scan keeps the items,
+    // the list stays unscanned and no save deletes the information.
+    const std::string away = t.path() + "/Trip-away";
+    ASSERT_TRUE(RenameFile(dir, away));
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, dir);  // read from the data-folder copy
+        EXPECT_EQ(f->SubList->Count(), 4);         // sub-folders are not recorded
+        f->SubList->Toggle(false, false);
+        EXPECT_FALSE(f->SubList->Scanned);
+        EXPECT_EQ(f->SubList->Count(), 4);
+        check(*f->SubList, "shore");
+        EXPECT_FALSE(f->SubList->SavePL());
+        EXPECT_TRUE(FileExists(dataFile));
+    }
+    ASSERT_TRUE(RenameFile(away, dir));
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, dir);
+        f->SubList->Toggle(false, false);
+        EXPECT_TRUE(f->SubList->Scanned);
+        check(*f->SubList, "shore");
+    }
+}
+
+// A file deleted outside the program leaves at the next scan; when no item
+// carries anything any more both information files go.
+TEST(FolderList, GoneFilesLeaveAndEmptyInformationIsDeleted) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    f->SubList->Toggle(false, false);
+    Named(*f->SubList, "dunes.png")->Caption = "yellow";
+    ASSERT_TRUE(f->SubList->SavePL());
+    ASSERT_TRUE(FileExists(t.file("Orvinel Info.zelpd")));
+    ASSERT_TRUE(DeleteFile(t.file("dunes.png")));
+    f->FolderList()->populate();
+    EXPECT_EQ(Named(*f->SubList, "dunes.png"), nullptr);
+    EXPECT_EQ(f->SubList->Count(), 3);
+    EXPECT_FALSE(f->SubList->SavePL());
+    EXPECT_FALSE(FileExists(f->FileName));
+    EXPECT_FALSE(FileExists(t.file("Orvinel Info.zelpd")));
+    // the keep-file flag keeps it once
+    f->SubList->KeepFile = true;
+    EXPECT_TRUE(f->SubList->SavePL());
+    EXPECT_TRUE(FileExists(f->FileName));
+    EXPECT_FALSE(f->SubList->KeepFile);
+}
+
+// A folder that cannot be written keeps its information in the data folder.
+TEST(FolderList, ReadOnlyFolderSavesToTheDataFolder) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    f->SubList->Toggle(false, false);
+    Named(*f->SubList, "beach.jpg")->Caption = "kept";
+    ASSERT_EQ(::chmod(t.path().c_str(), 0555), 0);
+    const bool writable = DirectoryWritable(t.path());  // root may write anyway
+    EXPECT_TRUE(f->SubList->SavePL());
+    ::chmod(t.path().c_str(), 0755);
+    EXPECT_TRUE(FileExists(f->FileName));
+    if (!writable) {
+        EXPECT_FALSE(FileExists(t.file("Orvinel Info.zelpd")));
+    }
+}
+
+// 20,000 files: all listed, each once; a rescan changes nothing; the rows
+// come out one per file.
+TEST(FolderList, TwentyThousandFiles) {
+    orvtest::TempDir t;
+    for (int i = 0; i < 20000; ++i) orvtest::WriteFile(t.path() + "/p" + std::to_string(i) + ".jpg", "");
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    f->SubList->Toggle(false, false);
+    ASSERT_EQ(f->SubList->Count(), 20000);
+    f->FolderList()->populate();
+    EXPECT_EQ(f->SubList->Count(), 20000);
+    EXPECT_EQ(w.Rows().size(), 20001u);
+    Named(*f->SubList, "p12345.jpg")->Caption = "the one";
+    ASSERT_TRUE(f->SubList->SavePL());
+    ListWorld w2;
+    tNVPlayItemPLdir* g = FolderItem(w2, t.path());
+    EXPECT_EQ(g->SubList->Count(), 20000);
+    ASSERT_NE(Named(*g->SubList, "p12345"), nullptr);
+    EXPECT_EQ(Named(*g->SubList, "p12345")->Caption, "the one");
+}
+
+// File names with line breaks and tag bytes are listed and keep their texts.
+TEST(FolderList, OddFileNames) {
+    orvtest::TempDir t;
+    const std::string odd = "two\nlines\xDE\xCF.jpg";
+    orvtest::WriteFile(t.path() + "/" + odd, "");
+    orvtest::WriteFile(t.path() + "/\xDD" "start.jpg", "");
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, t.path());
+        f->SubList->Toggle(false, false);
+        ASSERT_EQ(f->SubList->Count(), 2);
+        tNVPlayItem* a = Named(*f->SubList, odd);
+        ASSERT_NE(a, nullptr);
+        a->Caption = "odd\r\none";
+        Named(*f->SubList, "\xDD" "start.jpg")->Caption = "starts with a tag";
+        ASSERT_TRUE(f->SubList->SavePL());
+    }
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    ASSERT_EQ(f->SubList->Count(), 2);
+    f->SubList->Toggle(false, false);
+    ASSERT_EQ(f->SubList->Count(), 2);
+    bool sawOdd = false, sawStart = false;
+    for (tNVPlayItem* item : f->SubList->Items()) {
+        if (item->GetFileName() == t.path() + "/" + odd) {
+            sawOdd = true;
+            EXPECT_EQ(item->Caption, "odd\r\none");
+        }
+        if (item->GetFileName() == t.path() + "/\xDD" "start.jpg") {
+            sawStart = true;
+            EXPECT_EQ(item->Caption, "starts with a tag");
+        }
+    }
+    EXPECT_TRUE(sawOdd);
+    EXPECT_TRUE(sawStart);
+}

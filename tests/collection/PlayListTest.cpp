@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayListSupport.h"
+#include "collection/NVPlayListRows.h"
+#include "platform/base/Dialogs.h"
+
+using namespace orv;
+using orvtest::Kinds;
+using orvtest::ListWorld;
+using orvtest::Named;
+
+namespace {
+
+tNVPlayItem* Pic(tNVPlayList& list, const std::string& name, const std::string& file = "") {
+    return new tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list, "General",
+                               name);
+}
+
+tNVPlayItemPL* Sub(tNVPlayList& list, const std::string& name, const std::string& file = "") {
+    return new tNVPlayItemPL(list.Environment, file, &list, "General", name);
+}
+
+}  // namespace
+
+// A playlist holding a picture, a playlist of its own file (holding a text
+// and an embedded list with a picture) and a named-file playlist: written
+// and read back through the files, the same tree comes back.
+TEST(PlayList, NestedListsRoundTrip) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl"), b = t.file("B.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        tNVPlayList& la = *top->SubList;
+        Pic(la, "sunset")->Caption = "red\r\nsky";
+        auto* pb = Sub(la, "B", b);
+        new tNVPlayItemTxt(&w.env, "/notes/read.txt", pb->SubList.get(), "General", "read");
+        auto* pc = Sub(*pb->SubList, "C");  // written inside B's file
+        pc->SubList->Embedded = true;
+        Pic(*pc->SubList, "tree");
+        Pic(*pc->SubList, "bark")->Keywords.Add("wood");
+        la.Changed = true;
+        ASSERT_TRUE(la.SavePL());
+        EXPECT_TRUE(FileExists(a));
+        EXPECT_TRUE(FileExists(b));
+    }
+    const std::string bytesA = orvtest::ReadFile(a), bytesB = orvtest::ReadFile(b);
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    top->SubList->Read();
+    EXPECT_EQ(orvtest::ReadFile(a), bytesA);  // reading changes nothing
+    ASSERT_EQ(Kinds(*top->SubList), (std::vector<std::string>{"jpeg:sunset", "pl:B"}));
+    EXPECT_EQ(top->SubList->Item(0)->Caption, "red\r\nsky");
+    tNVPlayItem* pb = top->SubList->Item(1);
+    EXPECT_EQ(pb->FileName, b);
+    EXPECT_FALSE(pb->SubList->ReadFlag);
+    pb->SubList->Read();
+    ASSERT_EQ(Kinds(*pb->SubList), (std::vector<std::string>{"txt:read", "pl:C"}));
+    tNVPlayItem* pc = pb->SubList->Item(1);
+    EXPECT_TRUE(pc->SubList->Embedded);
+    ASSERT_EQ(Kinds(*pc->SubList), (std::vector<std::string>{"jpeg:tree", "jpeg:bark"}));
+    EXPECT_EQ(pc->SubList->Item(1)->Keywords.Count(), 1);
+    EXPECT_TRUE(top->SubList->ReadProblems.empty());
+    EXPECT_TRUE(pb->SubList->ReadProblems.empty());
+    EXPECT_EQ(orvtest::ReadFile(b), bytesB);
+}
+
+// Saving a list whose sub-lists were never read keeps the sub-lists' files.
+TEST(PlayList, SavingKeepsUnreadSubListFiles) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl"), b = t.file("B.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        auto* pb = Sub(*top->SubList, "B", b);
+        Pic(*pb->SubList, "one");
+        Pic(*pb->SubList, "two");
+        top->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    const std::string bytesB = orvtest::ReadFile(b);
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        top->SubList->Read();
+        Pic(*top->SubList, "three");
+        top->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    EXPECT_EQ(orvtest::ReadFile(b), bytesB);
+    // A list that was never read and has not changed is not written.
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    const std::string bytesA = orvtest::ReadFile(a);
+    EXPECT_FALSE(top->SubList->SavePL());
+    EXPECT_EQ(orvtest::ReadFile(a), bytesA);
+}
+
+// A playlist that holds itself, directly or through another, is shown with
+// "Circ ref " and never followed; opening everything ends.
+TEST(PlayList, CircularListsAreRefused) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl"), b = t.file("B.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        Pic(*top->SubList, "p");
+        Sub(*top->SubList, "again", a);  // A inside A
+        auto* pb = Sub(*top->SubList, "B", b);
+        Sub(*pb->SubList, "back", a);  // A inside B inside A
+        top->SubList->Changed = true;
+        pb->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    top->SubList->Read();
+    top->SubList->Toggle(true, false);  // open everything below
+    const std::vector<std::string> rows = w.Rows();
+    // the second A is circular: never read, never opened
+    tNVPlayItem* again = Named(*top->SubList, "Circ ref again");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->SubList->ReadFlag);
+    EXPECT_EQ(again->SubList->Count(), 0);
+    tNVPlayItem* pb = Named(*top->SubList, "B");
+    ASSERT_NE(pb, nullptr);
+    ASSERT_EQ(pb->SubList->Count(), 1);
+    EXPECT_EQ(pb->SubList->Item(0)->Name, "Circ ref back");
+    EXPECT_EQ(pb->SubList->Item(0)->SubList->Count(), 0);
+    EXPECT_TRUE(top->SubList->IsCircular(pb->SubList->Item(0)));
+    EXPECT_FALSE(w.root->IsCircular(top));
+    // a second flattening names it once
+    w.Rows();
+    EXPECT_EQ(pb->SubList->Item(0)->Name, "Circ ref back");
+    EXPECT_EQ(rows.size(), 5u);  // A, p, again, B, back
+    // saving the tree does not empty A through its circular copies
+    top->SubList->Changed = true;
+    ASSERT_TRUE(top->SubList->SavePL());
+    ListWorld w2;
+    auto* again2 = Sub(*w2.root, "A", a);
+    again2->SubList->Read();
+    EXPECT_EQ(again2->SubList->Count(), 3);
+}
+
+// The rows of a nested list with open and closed sub-lists: row code
+// (after the character 1) and name. Hand-worked: "y"/"n" sub-list,
+// playable, search result; then the prefix; then "x" for a list's last.
+TEST(PlayList, RowsOfNestedOpenAndClosedLists) {
+    ListWorld w;
+    Pic(*w.root, "P1");
+    auto* l1 = Sub(*w.root, "L1");
+    Pic(*l1->SubList, "P2");
+    auto* l2 = Sub(*l1->SubList, "L2");
+    Pic(*l2->SubList, "P3");
+    Pic(*l1->SubList, "P4");
+    auto* l3 = Sub(*l1->SubList, "L3");
+    auto* l4 = Sub(*l3->SubList, "L4");
+    Pic(*l4->SubList, "P5");
+    Pic(*w.root, "P6");
+    auto* l5 = Sub(*w.root, "L5");
+    Pic(*l5->SubList, "P7");
+    l1->SubList->SetOpen(true);
+    l3->SubList->SetOpen(true);
+    l4->SubList->SetOpen(true);
+    const std::vector<std::string> expected = {
+        "nyny|P1",    // root level, not last
+        "ynny|L1",    // open
+        "nynyy|P2",   //   children of L1 carry "y"
+        "ynnyy|L2",   //   closed: P3 not shown
+        "nynyy|P4",   //
+        "ynnyx|L3",   //   L1's last, open
+        "ynnyxx|L4",  //     L3's only child, open
+        "nynyxxx|P5", //       L4's only child
+        "nyny|P6",    //
+        "ynnx|L5",    // root's last, closed: P7 not shown
+    };
+    EXPECT_EQ(w.Rows(), expected);
+    EXPECT_EQ(w.root->ShownCount, 4);
+    // forced, the closed lists show too
+    const std::vector<std::string> forced = w.Rows(true);
+    EXPECT_EQ(forced.size(), 12u);
+    EXPECT_EQ(forced[4], "nynyyx|P3");
+    EXPECT_EQ(forced[11], "nynxx|P7");
+    // closing L1 closes L3 and L4 as well
+    l1->SubList->Toggle(false, false);
+    EXPECT_FALSE(l1->SubList->Open);
+    EXPECT_FALSE(l3->SubList->Open);
+    EXPECT_FALSE(l4->SubList->Open);
+    EXPECT_EQ(w.Rows().size(), 4u);
+    // a recursive opening opens them all
+    l1->SubList->Toggle(true, false);
+    EXPECT_TRUE(l2->SubList->Open);
+    EXPECT_TRUE(l4->SubList->Open);
+}
+
+TEST(PlayList, SearchResultRowsAndLockedItems) {
+    ListWorld w;
+    auto* sr = Sub(*w.root, "found");
+    sr->TypeTag = "sr";
+    Pic(*w.root, "a");
+    Pic(*sr->SubList, "b");  // found under the root
+    Pic(*sr->SubList, "c")->Locked = true;
+    sr->SubList->SetOpen(true);
+    const std::vector<std::string> rows = w.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "nyyyx|b");  // the locked c is not shown, so b is last
+    EXPECT_EQ(sr->SubList->ShownCount, 1);
+}
+
+// 3 x 2 thumbnails: 13 pictures get pages in front of pictures 1, 7 and 13,
+// named by their place in the environment's page list.
+TEST(PlayList, ThumbnailPages) {
+    ListWorld w;
+    w.env.autothumbs = true;
+    w.env.thumbsx = 3;
+    w.env.thumbsy = 2;
+    auto* l = Sub(*w.root, "L");
+    l->SubList->SetOpen(true);
+    for (int i = 1; i <= 13; ++i) Pic(*l->SubList, "p" + std::to_string(i));
+    std::vector<std::string> rows = w.Rows();
+    ASSERT_EQ(rows.size(), 1u + 13u + 3u);
+    EXPECT_EQ(rows[1], "nnnxy|Pg 1 thumbs");
+    EXPECT_EQ(rows[8], "nnnxy|Pg 2 thumbs");
+    EXPECT_EQ(rows[15], "nnnxy|Pg 3 thumbs");
+    EXPECT_EQ(rows[16], "nynxx|p13");
+    EXPECT_EQ(l->SubList->ShownCount, 13);
+    auto* page2 = dynamic_cast<tNVPlayItemThumb*>(l->SubList->Item(7));
+    ASSERT_NE(page2, nullptr);
+    EXPECT_EQ(page2->PageNumber, 2);
+    EXPECT_EQ(ThumbPages(&w.env).size(), 3u);
+    // made afresh each time, never doubled
+    rows = w.Rows();
+    EXPECT_EQ(rows.size(), 17u);
+    EXPECT_EQ(ThumbPages(&w.env).size(), 3u);
+    // a page size of 0 counts as 1
+    w.env.thumbsx = 0;
+    w.env.thumbsy = 0;
+    EXPECT_EQ(w.Rows().size(), 1u + 26u);
+}
+
+// A print job's list shows only its one page.
+TEST(PlayList, PrintJobListShowsOnePage) {
+    ListWorld w;
+    w.env.autothumbs = true;
+    w.env.marginx = 2;
+    w.env.marginy = 2;
+    auto* job = Sub(*w.root, "job");
+    job->TypeTag = "pj";
+    job->SubList->SetOpen(true);
+    for (int i = 0; i < 10; ++i) Pic(*job->SubList, "p" + std::to_string(i));
+    const std::vector<std::string> rows = w.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "nnnxy|job");
+    auto* page = dynamic_cast<tNVPlayItemThumb*>(job->SubList->Item(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->PrintPage);
+}
+
+// A file cut short in the middle of a record: every record up to the cut is
+// read, the user is told, the file stays as it is.
+TEST(PlayList, TruncatedFile) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        Pic(*top->SubList, "first")->Caption = "one";
+        Pic(*top->SubList, "second")->Caption = "two";
+        Pic(*top->SubList, "third")->Description = "a long description of the third";
+        top->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    std::string bytes = orvtest::ReadFile(a);
+    const size_t cut = bytes.find("a long desc") + 6;
+    ASSERT_NE(cut, std::string::npos);
+    bytes.resize(cut);
+    orvtest::WriteFile(a, bytes);
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrOk);
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    top->SubList->Read();
+    EXPECT_EQ(orvtest::ReadFile(a), bytes);
+    ASSERT_EQ(Kinds(*top->SubList), (std::vector<std::string>{"jpeg:first", "jpeg:second", "xxx:third"}));
+    EXPECT_EQ(top->SubList->Item(2)->Description, "a long");
+    ASSERT_FALSE(top->SubList->ReadProblems.empty());
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_NE(dialogs.Log()[0].text.find("could not be read whole"), std::string::npos);
+    EXPECT_NE(dialogs.Log()[0].text.find("A.zelpl"), std::string::npos);
+}
+
+// Names with line breaks and tag bytes go through a playlist file whole.
+TEST(PlayList, OddNamesRoundTrip) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl");
+    const std::string name = "two\r\nlines \xDD\xDE\xCF and &%1 text";
+    const std::string file = "/pics/\xDE" "odd\nname.jpg";
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        tNVPlayItem* p = Pic(*top->SubList, name, file);
+        p->Caption = "\xDDstarts with a tag";
+        p->Description = "\r\n";
+        Sub(*top->SubList, "\xDE");
+        top->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    top->SubList->Read();
+    ASSERT_EQ(top->SubList->Count(), 2);
+    tNVPlayItem* p = top->SubList->Item(0);
+    EXPECT_EQ(p->Name, name);
+    EXPECT_EQ(p->FileName, file);
+    EXPECT_EQ(p->Caption, "\xDDstarts with a tag");
+    EXPECT_EQ(p->Description, "\r\n");
+    EXPECT_EQ(top->SubList->Item(1)->Name, "\xDE");
+    EXPECT_TRUE(top->SubList->ReadProblems.empty());
+}
+
+TEST(PlayList, ReplayAndFreeItem) {
+    ListWorld w(true);
+    w.env.autothumbs = true;
+    w.env.thumbsx = 1;
+    w.env.thumbsy = 1;
+    auto* l = Sub(*w.root, "L");
+    for (int i = 0; i < 3; ++i) Pic(*l->SubList, "p" + std::to_string(i));
+    w.Rows();
+    // closed: replaying page 2 asks only for the shown pictures to be cleared
+    l->SubList->Replay(2, true);
+    ASSERT_EQ(w.requests, (std::vector<int>{3}));
+    EXPECT_EQ(dynamic_cast<tNVPlayItemThumb*>(w.senders[0])->PageNumber, 2);
+    w.requests.clear();
+    l->SubList->Replay(9, true);
+    EXPECT_TRUE(w.requests.empty());
+    tNVPlayItem* p = Named(*l->SubList, "p0");
+    l->SubList->FreeItem(p);
+    EXPECT_EQ(w.requests, (std::vector<int>{8}));
+    EXPECT_EQ(Named(*l->SubList, "p0"), nullptr);
+    EXPECT_EQ(l->SubList->firstthumb(), nullptr);
+}
