@@ -223,7 +223,10 @@ bool tNVRepository::SaveJpeg(tNVPlayItem& item, const TBitmap& bitmap, const std
     }
     if (item.FileName.empty()) {
         std::string chosen = SaveImageAs(e, item.Name);
-        if (chosen.empty()) return false;
+        if (chosen.empty()) {
+            item.FileName = oldFile;  // cancelled: the item keeps its file
+            return false;
+        }
         item.FileName = chosen;
         e = LowerAscii(ExtractFileExt(chosen));
         if (e == ".jpeg") e = ".jpg";

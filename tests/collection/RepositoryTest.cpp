@@ -343,10 +343,14 @@ TEST(RepositorySaveJpeg, ExtensionsAndFormats) {
     ASSERT_TRUE(store->SaveJpeg(*t, bmp, ".tif"));
     EXPECT_EQ(format(d.file("t.tif")), "TIFF 64x48");
 
-    // Cancelled name: nothing written, false.
+    // Cancelled name: nothing written, false, and the item keeps its file.
     tNVPlayItem* none = w.Make("jpeg", "", "none");
     dialogs.PlanSave("", 1, false);
     EXPECT_FALSE(store->SaveJpeg(*none, bmp, ".jpg"));
+    tNVPlayItem* keep = w.Make("jpeg", d.file("keep.pcx"), "keep");
+    dialogs.PlanSave("", 1, false);
+    EXPECT_FALSE(store->SaveJpeg(*keep, bmp, ".pcx"));
+    EXPECT_EQ(keep->FileName, d.file("keep.pcx"));
 }
 
 TEST(RepositorySaveJpeg, KeepsTheSourceMetadataAndStampsTheSoftware) {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sys/stat.h>
 
 #include "platform/base/FileUtils.h"
@@ -35,10 +34,23 @@ private:
 };
 
 std::string InfoValue(const std::string& info, const std::string& key) {
-    std::regex re("(^|\n)" + key + "=([^\n]*)\n");
-    std::smatch m;
-    if (std::regex_search(info, m, re)) return m[2];
-    return "<missing>";
+    std::string want = "\n" + key + "=";
+    size_t at = ("\n" + info).find(want);
+    if (at == std::string::npos) return "<missing>";
+    size_t start = at + want.size() - 1;
+    size_t end = info.find('\n', start);
+    if (end == std::string::npos) return "<missing>";
+    return info.substr(start, end - start);
+}
+
+/// "YYYY-MM-DDThh:mm:ss"
+bool IsDeletionDate(const std::string& s) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd";
+    if (s.size() != shape.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (shape[i] == 'd' ? !(s[i] >= '0' && s[i] <= '9') : s[i] != shape[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,9 +75,7 @@ TEST(Trash, FileGoesToHomeTrashWithInfoFile) {
     EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
     // Hand-encoded: blank %20, '%' %25, '#' %23, ü is C3 BC in UTF-8.
     EXPECT_EQ(InfoValue(info, "Path"), d.path() + "/pics/Strand%20100%25%20%231%20M%C3%BCller.jpg");
-    EXPECT_TRUE(std::regex_match(InfoValue(info, "DeletionDate"),
-                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}")))
-        << info;
+    EXPECT_TRUE(IsDeletionDate(InfoValue(info, "DeletionDate"))) << info;
     EXPECT_EQ(TrashPercentDecode(InfoValue(info, "Path")), original);
 }
 
