@@ -651,7 +651,7 @@ int MakeItemsForFiles(const TStringList& files, tNVPlayList& list) {
                 entry.erase(0, 1);
             }
         }
-        const std::string name = ExtractFileName(NormalFolder(entry));
+        const std::string name = ExtractFileName(folder ? NormalFolder(entry) : entry);
         if (name.empty()) continue;
         const std::string ext = LowerCase(ExtractFileExt(entry));
         try {
@@ -698,7 +698,9 @@ bool tNVPlayList::Takeover(TObject* sender, const std::vector<tNVPlayItem*>& sel
     return false;
 }
 
-void tNVPlayList::changefilerepname(const std::string& from, const std::string& to) {
+void tNVPlayList::changefilerepname(const std::string& fromRef, const std::string& toRef) {
+    // Copies: the names may be fields of one of the items changed below.
+    const std::string from = fromRef, to = toRef;
     for (tNVPlayItem* item : items_) {
         if (item->StoreName == from) item->StoreName = to;
         if (item->LoadedStoreName == from) item->LoadedStoreName = to;
