@@ -39,15 +39,16 @@ int tNVPlayList::IndexOf(const tNVPlayItem* item) const {
 }
 
 void tNVPlayList::Add(tNVPlayItem* item) {
-    if (!item || IndexOf(item) >= 0) return;
+    if (!item || !members_.insert(item).second) return;
     items_.push_back(item);
     item->OwnerList = this;
 }
 
 bool tNVPlayList::Remove(tNVPlayItem* item) {
-    int i = IndexOf(item);
-    if (i < 0) return false;
-    items_.erase(items_.begin() + i);
+    if (members_.erase(item) == 0) return false;
+    // Items leave mostly from the end (freeing a list, a scan): look there first.
+    auto it = std::find(items_.rbegin(), items_.rend(), item);
+    items_.erase(std::next(it).base());
     if (item->OwnerList == this) item->OwnerList = nullptr;
     return true;
 }
@@ -64,6 +65,7 @@ void tNVPlayList::Clear() {
     while (!items_.empty()) {
         tNVPlayItem* item = items_.back();
         items_.pop_back();
+        members_.erase(item);
         item->OwnerList = nullptr;
         delete item;
     }
@@ -247,7 +249,7 @@ tNVPlayList* tNVPlayList::FindItem(const tNVPlayItem* item) {
         work.pop_back();
         if (std::find(seen.begin(), seen.end(), l) != seen.end()) continue;
         seen.push_back(l);
-        if (l->IndexOf(item) >= 0) return l;
+        if (l->members_.count(item)) return l;
         for (auto it = l->items_.rbegin(); it != l->items_.rend(); ++it)
             if ((*it)->SubList && !(*it)->SubList->IsSearchResult()) work.push_back((*it)->SubList.get());
     }
@@ -357,7 +359,7 @@ void tNVPlayList::AddtoList(TStringList& lines, const std::string& prefix, bool 
     const std::vector<tNVPlayItem*> items(items_);
     for (size_t k = 0; k < items.size(); ++k) {
         tNVPlayItem* item = items[k];
-        if (IndexOf(item) < 0 || item->Locked) continue;
+        if (item->Locked) continue;
         const bool isPage = item->TypeTag == "t/n";
         // a. A scrambled list scrambles what is put into it, but only with a
         // key the ring knows: otherwise plain texts would be marked scrambled.

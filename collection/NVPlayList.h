@@ -15,6 +15,7 @@
 // NVFolderInfo.h). A store category list (tNVPlayListcDb) reads nothing.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "collection/NVMetaData.h"
@@ -180,6 +181,7 @@ protected:
 private:
     friend class tNVPlayItem;
     std::vector<tNVPlayItem*> items_;
+    std::unordered_set<const tNVPlayItem*> members_;  ///< the same items, for quick tests
 };
 
 /// The list of one folder on disk.

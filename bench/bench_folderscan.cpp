@@ -1,0 +1,117 @@
+// Scanning a folder of 20,000 pictures into a folder list: the listing, the
+// items made for the new files, and a rescan that finds nothing new. The
+// side-by-side comparison with find(1) is bench/folderscan_vs_find.sh.
+//
+//   bench_folderscan [--folder=DIR] [benchmark flags]
+//
+// Without --folder a folder of 20,000 empty .jpg files is made in a
+// temporary folder. HOME and the XDG folders point into a temporary folder
+// too, so the program's data folder is never the user's.
+// layer: orvinel_collection
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVMetaData.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVPlayList.h"
+#include "collection/NVRepository.h"
+
+namespace {
+
+std::string gFolder;
+std::string gScratch;
+
+struct World {
+    orv::tNVEnvironment env{nullptr};
+    std::unique_ptr<orv::tNVPlayList> root;
+    World() {
+        env.Settingup = false;
+        env.autothumbs = false;
+        root = std::make_unique<orv::tNVPlayList>(&env, nullptr, "root");
+        env.APlaylist = root.get();
+    }
+    ~World() {
+        env.APlaylist = nullptr;
+        root.reset();
+        orv::FreeStores(env);
+    }
+};
+
+void BM_ScanNewFolder(benchmark::State& state) {
+    int64_t items = 0;
+    for (auto _ : state) {
+        World w;
+        auto* f = new orv::tNVPlayItemPLdir(&w.env, "", gFolder, w.root.get(), "General", "bench");
+        f->FolderList()->populate();
+        items = f->SubList->Count();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+    state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_ScanNewFolder)->Unit(benchmark::kMillisecond);
+
+void BM_Rescan(benchmark::State& state) {
+    World w;
+    auto* f = new orv::tNVPlayItemPLdir(&w.env, "", gFolder, w.root.get(), "General", "bench");
+    f->FolderList()->populate();
+    for (auto _ : state) {
+        f->FolderList()->populate();
+        benchmark::DoNotOptimize(f->SubList->Count());
+    }
+    state.SetItemsProcessed(state.iterations() * f->SubList->Count());
+}
+BENCHMARK(BM_Rescan)->Unit(benchmark::kMillisecond);
+
+void BM_Rows(benchmark::State& state) {
+    World w;
+    auto* f = new orv::tNVPlayItemPLdir(&w.env, "", gFolder, w.root.get(), "General", "bench");
+    f->SubList->Toggle(false, false);
+    for (auto _ : state) {
+        orv::TStringList lines;
+        orv::ClearThumbPages(&w.env);
+        w.root->AddtoList(lines, "", false);
+        benchmark::DoNotOptimize(lines.Count());
+    }
+}
+BENCHMARK(BM_Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--folder=", 9) == 0) gFolder = argv[i] + 9;
+    char tmpl[] = "/tmp/folderscan-bench.XXXXXX";
+    if (!::mkdtemp(tmpl)) return 1;
+    gScratch = tmpl;
+    const std::string home = gScratch + "/home";
+    fs::create_directories(home + "/Documents");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
+    if (gFolder.empty()) {
+        gFolder = gScratch + "/pics";
+        fs::create_directories(gFolder);
+        for (int i = 0; i < 20000; ++i) std::ofstream(gFolder + "/picture" + std::to_string(i) + ".jpg");
+    }
+    orv::RegisterCollectionClasses();
+    orv::RegisterPlayItemKinds();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(gScratch, ec);
+    return 0;
+}
