@@ -137,6 +137,7 @@ TEST(RepositorySavePL, QuestionsAnswersAndFiles) {
             EXPECT_EQ(dialogs.LastSave().title, "Save PlayList \"Trip\" ???");
             EXPECT_EQ(dialogs.LastSave().filter, "PlayList (*.zelpl)|*.zelpl");
             EXPECT_EQ(dialogs.LastSave().initialDir, d.path() + "/");
+            EXPECT_TRUE(dialogs.LastSave().overwritePrompt);
         }
         EXPECT_EQ(trip.list->SaveQuestion, c.stateAfter);
         if (c.written) {
@@ -528,4 +529,41 @@ TEST(Repository, SaveTextOfTemporaryFileAsksForARealName) {
     EXPECT_EQ(other->GetLoadedStore()->SaveText(*other, other->FileName, "x"), "");
     EXPECT_EQ(dialogs.LastSave().fileName, "draft");
     EXPECT_FALSE(FileExists(d.file("tempczz4.txt")));
+}
+
+TEST(Repository, UnusualCharactersInRecordFilePaths) {
+    orvtest::TempDir d;
+    ItemWorld w;
+    std::string pic = d.file("Ünïcødé \"dq\" 'q' [1] *?#%.jpg");
+    std::string listFile = d.file("Liste für \"Strand\" [2] *?.zelpl");
+    tNVPlayItem* owner = w.Make("pl", listFile, "Liste");
+    tNVPlayItem* item = w.Make("jpeg", pic, "Bild \"eins\"", owner->SubList.get());
+    item->Caption = "line\r\nbreak";
+    tNVRepository* store = owner->GetLoadedStore();
+    ASSERT_TRUE(store->SavePL(listFile, *owner->SubList));
+    tNVPlayItem* again = w.Make("pl", listFile, "again");
+    ASSERT_TRUE(store->ReadPL(listFile, *again->SubList));
+    ASSERT_EQ(again->SubList->Count(), 1);
+    EXPECT_EQ(again->SubList->Item(0)->FileName, pic);
+    EXPECT_EQ(again->SubList->Item(0)->Name, "Bild \"eins\"");
+    EXPECT_EQ(again->SubList->Item(0)->Caption, "line\r\nbreak");
+}
+
+TEST(Repository, PlayLocatesAMovedFile) {
+    orvtest::TempDir d;
+    ItemWorld w;
+    orvtest::WriteFile(d.file("moved here.jpg"), "x");
+    tNVPlayList list(&w.env, nullptr, "list");
+    tNVPlayItem* item = w.Make("jpeg", d.file("was here.jpg"), "pic", &list);
+    tNVRepository::OpenDialog = [&](tNVLocateRequest& r) {
+        EXPECT_EQ(r.Title, "Where is was here.jpg???");
+        r.FileName = d.file("moved here.jpg");
+        return true;
+    };
+    item->Play(item, true, false, true, false, false);
+    tNVRepository::OpenDialog = nullptr;
+    EXPECT_FALSE(item->FileMissing);
+    EXPECT_EQ(item->FileName, d.file("moved here.jpg"));
+    EXPECT_EQ(item->LocalFile, d.file("moved here.jpg"));
+    EXPECT_EQ(item->PlayCount, 1);
 }
