@@ -17,12 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Bitmap.h"
 #include "platform/base/Object.h"
 #include "platform/base/Types.h"
 
 namespace orv {
 
-class TBitmap;
+class TJPEGImage;
 class tNVEnvironment;
 class tNVPlayItem;
 class tNVSizes;
@@ -79,8 +80,24 @@ public:
     virtual void hide() {}
     /// Puts the pane behind the other controls of its parent.
     virtual void SendToBack() {}
+    /// Prepares the picture for printing at the scales (1.0, 1.0: full
+    /// scale), hides the pane and renders it.
+    virtual void fullscale(double xScale, double yScale) {
+        (void)xScale;
+        (void)yScale;
+    }
+    /// Puts back the layout that fullscale saved and shows the pane again.
+    virtual void reverse() {}
+
+    // ---- pictures (the picture controller; the others have none) ----
     /// The pane's rendered bitmap (owned by the pane), or none.
     virtual TBitmap* GetBitmap() { return nullptr; }
+    /// Releases the bitmap GetBitmap handed out.
+    virtual void releasebitmap() {}
+    /// A new 8-bit grey copy of the rendered picture (the caller owns it), or none.
+    virtual std::unique_ptr<TBitmap> getbitmapbw() { return nullptr; }
+    /// The pane's picture as a JPEG image (owned by the pane), or none.
+    virtual TJPEGImage* GetJPEG() { return nullptr; }
 
     /// Called by a going item.
     void ForgetItem(tNVPlayItem* item) {
