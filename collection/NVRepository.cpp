@@ -399,7 +399,7 @@ void tNVRepository::WriteList(tNVPlayList& list, TStringList& lines, const std::
                 // No file of its own: the sub-list goes inline, so it is
                 // neither lost nor read into its siblings.
                 item->SubList->Embedded = true;
-            } else if (!(item->SubList->IsFolderList() && !item->SubList->ReadFlag)) {
+            } else if (!(item->SubList->IsFolderList() && !item->SubList->Scanned)) {
                 SavePL(item->FileName, *item->SubList);
             }
         }
