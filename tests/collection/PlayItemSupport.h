@@ -11,6 +11,7 @@
 #include "collection/NVMetaData.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
 #include "collection/NVPlayList.h"
 #include "collection/NVRepository.h"
 #include "collection/NVSizes.h"
@@ -79,6 +80,7 @@ public:
     ItemWorld() : env(nullptr) {
         orv::tNVMetaData::ClearItemMakers();
         orv::RegisterCollectionClasses();
+        orv::RegisterPlayItemKinds();
         orv::ClearPictureClasses();
         for (const char* cls : {"jpeg", "mpeg", "rtf", "txt", "cat", "rm"}) {
             orv::RegisterPictureClass(cls, [this](orv::tNVEnvironment* e, const std::string& name) {
