@@ -567,3 +567,20 @@ TEST(Repository, PlayLocatesAMovedFile) {
     EXPECT_EQ(item->LocalFile, d.file("moved here.jpg"));
     EXPECT_EQ(item->PlayCount, 1);
 }
+
+TEST(RepositorySavePL, ClosingAsksOnceForAnUnsavedList) {
+    orvtest::TempDir d;
+    ItemWorld w;
+    TScriptedDialogs dialogs;
+    w.env.initialdir = d.path() + "/";
+    TripList trip(w, d.file("beach.jpg"));
+    trip.list->Changed = true;
+    w.env.closing = true;
+    dialogs.Plan(mrYes);
+    dialogs.PlanSave(d.file("kept"));
+    w.items.clear();  // the program closes: the playlist item goes
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[0].text,
+              "Before closing, would you like to save the changes you made to the playlist (\"Trip\") ??" + kHint);
+    EXPECT_EQ(orvtest::ReadFile(d.file("kept.zelpl")), PictureRecord("beach", d.file("beach.jpg")) + T(0xDE));
+}
