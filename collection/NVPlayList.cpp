@@ -209,18 +209,21 @@ void tNVPlayList::Read() {
         if (!file.empty() && FileExists(file)) {
             if (tNVRepository* store = OwnerItem->GetLoadedStore()) {
                 store->ReadPL(file, *this);
-                if (!ReadProblems.empty()) {
-                    const std::string text = "The playlist file " + file + " could not be read whole (line " +
-                                             IntToStr(ReadProblems.front().Line) + ": " +
-                                             ReadProblems.front().Text + "). What it holds up to there is shown; " +
-                                             "the file is left as it is.";
-                    if (Environment) Environment->Diag(text);
-                    if (ReadProblems.back().Text.find("end line") != std::string::npos) ShowMessage(text);
-                }
+                TellReadProblems(file);
             }
         }
     }
     ReadFlag = true;
+}
+
+void tNVPlayList::TellReadProblems(const std::string& file) {
+    if (ReadProblems.empty()) return;
+    const std::string text = "The playlist file " + file + " could not be read whole (line " +
+                             IntToStr(ReadProblems.front().Line) + ": " + ReadProblems.front().Text +
+                             "). What it holds up to there is shown; the file is left as it is.";
+    if (Environment) Environment->Diag(text);
+    // Lines passed over are only logged; a file cut short is told.
+    if (ReadProblems.back().Text.find("end line") != std::string::npos) ShowMessage(text);
 }
 
 std::vector<tNVListLink> tNVPlayList::Ancestors() const {
@@ -517,7 +520,10 @@ void tNVPlayListdir::ReadFile(const std::string& fileName) {
     if (fileName.empty()) {
         tNVPlayList::Read();
     } else if (OwnerItem) {
-        if (tNVRepository* store = OwnerItem->GetLoadedStore()) store->ReadPL(fileName, *this);
+        if (tNVRepository* store = OwnerItem->GetLoadedStore()) {
+            store->ReadPL(fileName, *this);
+            TellReadProblems(fileName);
+        }
     }
     tNVEnvironment* env = Environment;
     if (env && !Folder.empty()) {

@@ -171,6 +171,9 @@ public:
     virtual std::string getcontents() const { return std::string(); }
 
 protected:
+    /// Logs what reading `file` could not use; tells the user when the file
+    /// was cut short.
+    void TellReadProblems(const std::string& file);
     /// The owner items from this list up to the root, nearest first.
     std::vector<tNVListLink> Ancestors() const;
     /// Reads every file-backed sub-list below that has not been read yet

@@ -280,3 +280,35 @@ TEST(FolderList, OddFileNames) {
     EXPECT_TRUE(sawOdd);
     EXPECT_TRUE(sawStart);
 }
+
+// A folder-information file cut short: the records before the cut are
+// read, the user is told, the file stays as it is.
+TEST(FolderList, TruncatedInformationFile) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    std::string info;
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, t.path());
+        f->SubList->Toggle(false, false);
+        Named(*f->SubList, "beach.jpg")->Caption = "one";
+        Named(*f->SubList, "song.mp3")->Caption = "two";
+        ASSERT_TRUE(f->SubList->SavePL());
+        info = t.file("Orvinel Info.zelpd");
+    }
+    std::string bytes = orvtest::ReadFile(info);
+    bytes.resize(bytes.find("two") + 1);
+    orvtest::WriteFile(info, bytes);
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrOk);
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    EXPECT_EQ(orvtest::ReadFile(info), bytes);
+    ASSERT_NE(Named(*f->SubList, "beach"), nullptr);
+    EXPECT_EQ(Named(*f->SubList, "beach")->Caption, "one");
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_NE(dialogs.Log()[0].text.find("Orvinel Info.zelpd"), std::string::npos);
+    // the scan completes the list again
+    f->SubList->Toggle(false, false);
+    EXPECT_EQ(f->SubList->Count(), 4);
+}
