@@ -640,6 +640,31 @@ void tNVPlayListdir::Toggle(bool recurse, bool flag) {
     tNVPlayList::Toggle(recurse, flag);
 }
 
+// ---------------------------------------------------------------- folder roots
+
+void InstallFolderRoots(tNVEnvironment& env) {
+    tNVEnvironment* e = &env;
+    env.OnMakeFolderRoot = [e](const std::string& folder, const std::string& name) -> TObject* {
+        tNVPlayList* root = rootList(e);
+        if (!root) return nullptr;
+        return new tNVPlayItemPLdir(e, "", folder, root, "General", name.empty() ? folder : name);
+    };
+    env.OnFreeFolderRoot = [e](const std::string& folder) {
+        tNVPlayList* root = rootList(e);
+        if (!root) return;
+        for (tNVPlayItem* item : root->Items()) {
+            if (!isFolderItem(item) || !SameText(item->Name, folder)) continue;
+            e->ForgetFolderRoot(item);
+            root->FreeItem(item);
+            return;
+        }
+    };
+    env.OnRefreshFolderRoot = [](TObject* rootItem) {
+        auto* item = dynamic_cast<tNVPlayItem*>(rootItem);
+        if (item && item->SubList) item->SubList->refresh();
+    };
+}
+
 // ---------------------------------------------------------------- items of files
 
 int MakeItemsForFiles(const TStringList& files, tNVPlayList& list) {

@@ -224,6 +224,13 @@ public:
 /// of items made.
 int MakeItemsForFiles(const TStringList& files, tNVPlayList& list);
 
+/// Installs the environment's folder-root hooks (trawl, untrawl,
+/// refreshstring): a root is a folder item in the root playlist `APlaylist`
+/// (store "General"); freeing takes the first folder item named like the
+/// folder (ignoring case); refreshing rescans the folder items of a root's
+/// list.
+void InstallFolderRoots(tNVEnvironment& env);
+
 /// The thumbnail pages of the last flattening, in order (not owned; a page
 /// takes itself out when freed).
 std::vector<tNVPlayItem*>& ThumbPages(const tNVEnvironment* env);

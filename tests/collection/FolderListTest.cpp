@@ -312,3 +312,21 @@ TEST(FolderList, TruncatedInformationFile) {
     f->SubList->Toggle(false, false);
     EXPECT_EQ(f->SubList->Count(), 4);
 }
+
+// Roots of the contents tree are folder items of the root playlist.
+TEST(FolderList, FolderRoots) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ListWorld w(true);
+    InstallFolderRoots(w.env);
+    TObject* r = w.env.trawl(t.path(), "");
+    auto* f = dynamic_cast<tNVPlayItemPLdir*>(r);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->OwnerList, w.root.get());
+    EXPECT_EQ(f->Name, t.path());
+    EXPECT_EQ(f->StoreName, "General");
+    EXPECT_EQ(w.env.trawl(t.path() + "/missing", "x"), nullptr);
+    w.env.untrawl(t.path());
+    EXPECT_EQ(w.root->Count(), 0);
+    EXPECT_EQ(w.requests, (std::vector<int>{8, 5}));
+}

@@ -6,6 +6,8 @@
 
 #include "PlayListSupport.h"
 #include "collection/NVFolderInfo.h"
+#include "collection/NVPicture.h"
+#include "collection/NVSizes.h"
 
 using namespace orv;
 using orvtest::ListWorld;
@@ -215,4 +217,71 @@ TEST(ItemKinds, RtfHelpIndexIsEscaped) {
     EXPECT_EQ(index[2], "<param name=\"Name\" value=\"Q&amp;A &lt;b&gt;\">");
     EXPECT_EQ(index[3], "<param name=\"Local\" value=\"/help/topic.htm\">");
     EXPECT_EQ(index[4], "</OBJECT>");
+}
+
+namespace {
+
+class CellPicture : public tNVPicture {
+public:
+    CellPicture(tNVEnvironment* env, const std::string& name, std::vector<std::string>* log)
+        : tNVPicture(env, name), log_(log) {}
+    void LoadFile() override {}
+    int Play() override { return 1; }
+    void UpdateController(bool) override {}
+    void UpdatePicture(bool) override {}
+    void adjustSize(int, int) override {}
+    int Position(int x, int y) override {
+        log_->push_back(Name + "@" + std::to_string(x) + "," + std::to_string(y));
+        return 1;
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+}  // namespace
+
+// An open page plays the pictures after it into a grid of cells, row by
+// row, until the page is full; sub-lists and locked items take no cell.
+TEST(ItemKinds, ThumbnailPagePlaysItsPictures) {
+    orvtest::TempDir t;
+    ListWorld w(true);
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<tNVPicture>> shown;
+    ClearPictureClasses();
+    RegisterPictureClass("jpeg", [&](tNVEnvironment* e, const std::string& name) {
+        auto* p = new CellPicture(e, name, &log);
+        shown.emplace_back(p);
+        return p;
+    });
+    w.env.autothumbs = true;
+    w.env.thumbsx = 2;
+    w.env.thumbsy = 2;
+    auto* l = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "L");
+    for (int i = 0; i < 6; ++i) {
+        const std::string f = t.file("p" + std::to_string(i) + ".jpg");
+        orvtest::WriteFile(f, "x");
+        new tNVPlayItemJPEG(&w.env, f, l->SubList.get(), "General", "p" + std::to_string(i));
+        if (i == 1) new tNVPlayItemPL(&w.env, "", l->SubList.get(), "General", "inner");
+    }
+    l->SubList->SetOpen(true);
+    w.Rows();
+    ASSERT_EQ(ThumbPages(&w.env).size(), 2u);
+    w.env.AParentSize = [] { return TPoint{400, 300}; };
+    w.requests.clear();
+    l->SubList->Replay(1, true);
+    const int px = w.env.sz->Display->width() + w.env.sz->Border->width();
+    const int py = w.env.sz->Display->height() + w.env.sz->Border->height();
+    ASSERT_GT(px, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"p0@0,0", "p1@" + std::to_string(px) + ",0",
+                                             "p2@0," + std::to_string(py),
+                                             "p3@" + std::to_string(px) + "," + std::to_string(py)}));
+    EXPECT_EQ(w.env.Thumbset, 1);
+    EXPECT_EQ(w.env.Thumbpl, l->SubList.get());
+    EXPECT_EQ(w.env.thumbname, "Pg 1 thumbs");
+    EXPECT_EQ(w.requests.back(), 14);
+    for (tNVPlayItem* item : l->SubList->Items()) item->QuietClose = true;
+    w.root.reset();
+    shown.clear();
+    ClearPictureClasses();
 }
