@@ -1,6 +1,7 @@
 #include "collection/NVEnvironment.h"
 
 #include "collection/NVEffects.h"
+#include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
 
 #include <cstdlib>
@@ -64,6 +65,10 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
 
     folderlist.SetSorted(true);
     folderlist.SetDuplicates(TDuplicates::dupIgnore);
+    // Items read from files are unlocked through this environment.
+    tNVPlayItemServices services = PlayItemServices();
+    services.UnlockItem = [this](tNVPlayItem& item) { unlockitem(item); };
+    SetPlayItemServices(services);
     DiagListbox = nullptr;
     Fullscreennow = false;
     closing = false;
@@ -72,6 +77,9 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
 }
 
 tNVEnvironment::~tNVEnvironment() {
+    tNVPlayItemServices services = PlayItemServices();
+    services.UnlockItem = nullptr;
+    SetPlayItemServices(services);
     try {
         std::string dir = getbasedirectory();
         AMasterKeyWords.SaveToFile(dir + "kwmast.txt");

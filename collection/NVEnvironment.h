@@ -29,6 +29,7 @@ namespace orv {
 class tNVEnvironment;
 class tNVSizes;
 class tnvEffects;
+class tNVPlayItem;
 
 // ---- method types of the environment's events ----
 /// (sender, request code)
@@ -182,6 +183,11 @@ public:
     void KillAutoRun();
     /// Raises request 16, then true when music is flagged or queued.
     bool IsAnyMusicPlaying();
+    /// Unscrambles a locked item read from a file when its key is on the
+    /// key ring; marks it locked when the key is not there. An item that is
+    /// not locked afterwards gets its keyword list from its keyword text,
+    /// and its keywords join the master list.
+    void unlockitem(tNVPlayItem& item);
     /// 0 picture sizing, 1 and 4 position, 2 split, 3 border, 5 blank;
     /// other indexes: nullptr.
     const TStringList* GetOptionList(int index) const;
