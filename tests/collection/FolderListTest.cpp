@@ -330,3 +330,120 @@ TEST(FolderList, FolderRoots) {
     EXPECT_EQ(w.root->Count(), 0);
     EXPECT_EQ(w.requests, (std::vector<int>{8, 5}));
 }
+
+namespace {
+
+struct VolumeTable : tNVEnvironment::tNVVolumeSource {
+    std::vector<tNVEnvironment::tNVVolume> table;
+    std::vector<tNVEnvironment::tNVVolume> Volumes() override { return table; }
+};
+
+// "/" holds the home folder; `stick` is a removable volume of its own.
+VolumeTable MakeVolumes(const std::string& stick, const std::string& label) {
+    VolumeTable v;
+    tNVEnvironment::tNVVolume root;
+    root.root = "/";
+    root.device = "/dev/sda1";
+    root.drive = true;
+    tNVEnvironment::tNVVolume s;
+    s.root = stick;
+    s.device = "/dev/sdb1";
+    s.label = label;
+    s.uuid = "1234-ABCD";
+    s.removable = true;
+    s.drive = true;
+    v.table = {root, s};
+    return v;
+}
+
+void SaveOneCaption(const std::string& stick, VolumeTable& vols) {
+    ListWorld w;
+    w.env.volumes = &vols;
+    tNVPlayItemPLdir* f = FolderItem(w, stick);
+    f->SubList->Toggle(false, false);
+    Named(*f->SubList, "beach.jpg")->Caption = "on the stick";
+    ASSERT_TRUE(f->SubList->SavePL());
+}
+
+}  // namespace
+
+// The root of a labelled removable volume is named label--folder once read.
+TEST(FolderList, LabelledVolumeRootIsNamed) {
+    orvtest::TempDir t;
+    const std::string stick = t.path() + "/stick";
+    ASSERT_TRUE(ForceDirectories(stick));
+    MakeFolder(stick);
+    VolumeTable vols = MakeVolumes(stick, "HOLIDAY");
+    SaveOneCaption(stick, vols);
+    ListWorld w;
+    w.env.volumes = &vols;
+    tNVPlayItemPLdir* f = FolderItem(w, stick);
+    EXPECT_EQ(f->SubList->VolumeLabel, "HOLIDAY");
+    EXPECT_EQ(f->Name, "HOLIDAY--" + stick);
+    // a folder below the root keeps its name
+    ListWorld w2;
+    w2.env.volumes = &vols;
+    tNVPlayItemPLdir* g = FolderItem(w2, stick + "/zsub");
+    EXPECT_EQ(g->Name, "Photos");
+}
+
+// An unnamed removable volume: the user is asked for a name; Cancel leaves
+// the volume unnamed, OK names it.
+TEST(FolderList, UnnamedVolumeIsNamedOnlyOnOk) {
+    orvtest::TempDir t;
+    const std::string stick = t.path() + "/stick";
+    ASSERT_TRUE(ForceDirectories(stick));
+    MakeFolder(stick);
+    VolumeTable vols = MakeVolumes(stick, "");
+    SaveOneCaption(stick, vols);
+    {
+        TScriptedDialogs dialogs;
+        dialogs.PlanText("IGNORED", false);
+        ListWorld w;
+        w.env.volumes = &vols;
+        tNVPlayItemPLdir* f = FolderItem(w, stick);
+        ASSERT_EQ(dialogs.Log().size(), 1u);
+        EXPECT_EQ(dialogs.Log()[0].caption, "The device in drive " + stick + "is unnamed");
+        EXPECT_EQ(dialogs.Log()[0].text, "what name would you like?:..(use one you haven't used before)");
+        EXPECT_EQ(w.env.volumelabels.Count(), 0);
+        EXPECT_EQ(w.env.GetVolumeName(stick), "xx");
+        EXPECT_EQ(f->SubList->VolumeLabel, "");
+        EXPECT_EQ(f->Name, "Photos");
+    }
+    TScriptedDialogs dialogs;
+    dialogs.PlanText("TRIP");
+    ListWorld w;
+    w.env.volumes = &vols;
+    tNVPlayItemPLdir* f = FolderItem(w, stick);
+    EXPECT_EQ(w.env.GetVolumeName(stick), "TRIP");
+    EXPECT_EQ(f->SubList->VolumeLabel, "TRIP");
+    EXPECT_EQ(f->Name, "TRIP--" + stick);
+}
+
+// Saving to a removable volume that has been swapped asks for the right one;
+// Cancel leaves the folder's own file as it was.
+TEST(FolderList, SwappedVolumeAsksBeforeSaving) {
+    orvtest::TempDir t;
+    const std::string stick = t.path() + "/stick";
+    ASSERT_TRUE(ForceDirectories(stick));
+    MakeFolder(stick);
+    VolumeTable vols = MakeVolumes(stick, "HOLIDAY");
+    SaveOneCaption(stick, vols);
+    const std::string inFolder = stick + "/Orvinel Info.zelpd";
+    const std::string before = orvtest::ReadFile(inFolder);
+    ListWorld w;
+    w.env.volumes = &vols;
+    tNVPlayItemPLdir* f = FolderItem(w, stick);
+    f->SubList->Toggle(false, false);
+    Named(*f->SubList, "beach")->Caption = "changed";
+    vols.table[1].label = "OTHER";
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrCancel);
+    EXPECT_TRUE(f->SubList->SavePL());
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Log()[0].text,
+              "Trying to save changes to Orvinel Info.zelpd. Please replace OTHER with volume HOLIDAY and press "
+              "\"ok\" when ready");
+    EXPECT_EQ(orvtest::ReadFile(inFolder), before);
+    EXPECT_NE(orvtest::ReadFile(f->FileName).find("changed"), std::string::npos);
+}
