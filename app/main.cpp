@@ -7,6 +7,9 @@
 #include <QScreen>
 
 #include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVRepository.h"
 #include "imaging/NVFormats.h"
 #include "platform/base/Registry.h"
 #include "platform/ui/Application.h"
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
     ui::InstallBitmapCanvasFactory();
     ui::InstallQtClipboard();
     RegisterImagingFormats();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
 
     TForm form(nullptr);
     form.SetCaption("Orvinel");
@@ -115,5 +120,7 @@ int main(int argc, char** argv) {
     env.setstatus(env.pversion);
     env.Settingup = false;
     form.Show();
-    return app.Run();
+    int rc = app.Run();
+    FreeStores(env);
+    return rc;
 }
