@@ -605,7 +605,8 @@ void tNVPlayListdir::populate() {
         if (env && env->OnRequest) {
             env->openfilelist.Clear();
             env->openfilelist.AddStrings(rest);
-            if (OwnerItem) OwnerItem->NewFilesTarget = true;
+            // The receiving item is the sender's owner item: the environment
+            // keeps no preset target of its own.
             env->Request(this, 29);
         } else {
             MakeItemsForFiles(rest, *this);
