@@ -99,7 +99,18 @@ std::string tNVRepository::LocateFile(const std::string& fileName, const std::st
     r.Filter = extension + "|*" + extension + "|all|*.*;";
     r.InitialDir = ExtractFilePath(fileName);
     r.FileName = fileName;
-    if (OpenDialog && OpenDialog(r) && !r.FileName.empty()) return r.FileName;
+    // A slide show never stops to ask where a file went.
+    if (Environment && Environment->Autorun) return fileName;
+    if (OpenDialog) {
+        if (OpenDialog(r) && !r.FileName.empty()) return r.FileName;
+        return fileName;
+    }
+    TOpenDialogOptions opts;
+    opts.title = r.Title;
+    opts.filter = r.Filter;
+    opts.initialDir = r.InitialDir;
+    opts.fileName = ExtractFileName(fileName);
+    if (Dialogs().OpenDialog(opts) && !opts.fileName.empty()) return opts.fileName;
     return fileName;
 }
 

@@ -129,19 +129,28 @@ bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string&
     return true;
 }
 
-bool TScriptedDialogs::SaveDialog(TSaveDialogOptions& opts) {
-    log_.push_back(Asked{"save", opts.fileName, opts.title, TMsgDlgType::mtCustom, {}});
-    lastSave_ = opts;
-    if (saves_.empty()) {
+bool TScriptedDialogs::fileAnswer(const char* kind, std::deque<SaveAnswer>& plan, TSaveDialogOptions& opts) {
+    log_.push_back(Asked{kind, opts.fileName, opts.title, TMsgDlgType::mtCustom, {}});
+    if (plan.empty()) {
         if (hasDefault_) return false;
-        throw std::logic_error("unplanned save dialog: " + opts.title);
+        throw std::logic_error(std::string("unplanned ") + kind + " dialog: " + opts.title);
     }
-    SaveAnswer a = saves_.front();
-    saves_.pop_front();
+    SaveAnswer a = plan.front();
+    plan.pop_front();
     if (!a.ok) return false;
     opts.fileName = a.path;
     opts.filterIndex = a.index;
     return true;
+}
+
+bool TScriptedDialogs::SaveDialog(TSaveDialogOptions& opts) {
+    lastSave_ = opts;
+    return fileAnswer("save", saves_, opts);
+}
+
+bool TScriptedDialogs::OpenDialog(TOpenDialogOptions& opts) {
+    lastOpen_ = opts;
+    return fileAnswer("open", opens_, opts);
 }
 
 }  // namespace orv

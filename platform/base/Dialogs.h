@@ -33,7 +33,7 @@ TMsgDlgButtons ButtonsOfMessageBox(unsigned flags);
 /// The result code of a button.
 int ResultOfButton(TMsgDlgBtn b);
 
-/// What a save dialog is asked and what it answers.
+/// What a save or open dialog is asked and what it answers.
 struct TSaveDialogOptions {
     std::string title;
     std::string fileName;      ///< proposed name in; the chosen full path out
@@ -42,6 +42,7 @@ struct TSaveDialogOptions {
     int filterIndex = 1;       ///< 1-based; the chosen one out
     bool overwritePrompt = true;  ///< ask before replacing an existing file
 };
+using TOpenDialogOptions = TSaveDialogOptions;
 
 class IDialogService {
 public:
@@ -56,6 +57,13 @@ public:
     /// A save dialog: true with `opts.fileName` and `opts.filterIndex` set to
     /// the choice on OK, false on Cancel. Without a user interface: Cancel.
     virtual bool SaveDialog(TSaveDialogOptions& opts) {
+        (void)opts;
+        return false;
+    }
+    /// An open dialog for one existing file: true with `opts.fileName` (the
+    /// full path) and `opts.filterIndex` set on OK. Without a user interface:
+    /// Cancel.
+    virtual bool OpenDialog(TOpenDialogOptions& opts) {
         (void)opts;
         return false;
     }
@@ -107,6 +115,11 @@ public:
     }
     /// What the last save dialog was asked.
     const TSaveDialogOptions& LastSave() const { return lastSave_; }
+    /// Plans the answer of the next open dialog, as PlanSave does.
+    void PlanOpen(const std::string& path, int filterIndex = 1, bool ok = true) {
+        opens_.push_back(SaveAnswer{ok, path, filterIndex});
+    }
+    const TOpenDialogOptions& LastOpen() const { return lastOpen_; }
     /// Answer every unplanned message with this result instead of throwing.
     void SetDefault(int result) { default_ = result; hasDefault_ = true; }
     const std::vector<Asked>& Log() const { return log_; }
@@ -117,6 +130,7 @@ public:
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
     bool SaveDialog(TSaveDialogOptions& opts) override;
+    bool OpenDialog(TOpenDialogOptions& opts) override;
 
 private:
     struct SaveAnswer {
@@ -125,8 +139,11 @@ private:
         int index;
     };
     std::deque<Answer> answers_;
+    bool fileAnswer(const char* kind, std::deque<SaveAnswer>& plan, TSaveDialogOptions& opts);
     std::deque<SaveAnswer> saves_;
+    std::deque<SaveAnswer> opens_;
     TSaveDialogOptions lastSave_;
+    TOpenDialogOptions lastOpen_;
     std::vector<Asked> log_;
     IDialogService* previous_ = nullptr;
     int default_ = mrCancel;

@@ -109,12 +109,14 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
     return out;
 }
 
-std::unique_ptr<QFileDialog> TQtDialogs::BuildSaveDialog(const TSaveDialogOptions& opts) {
+namespace {
+
+std::unique_ptr<QFileDialog> buildFileDialog(const TSaveDialogOptions& opts, bool save) {
     auto d = std::make_unique<QFileDialog>();
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    d->setFileMode(QFileDialog::AnyFile);
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     d->setOption(QFileDialog::DontUseNativeDialog, true);
-    d->setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
+    if (save) d->setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
     if (!opts.title.empty()) d->setWindowTitle(ToQt(opts.title));
     QStringList filters;
     for (const std::string& f : QtNameFilters(opts.filter)) filters << ToQt(f);
@@ -128,15 +130,34 @@ std::unique_ptr<QFileDialog> TQtDialogs::BuildSaveDialog(const TSaveDialogOption
     return d;
 }
 
-bool TQtDialogs::SaveDialog(TSaveDialogOptions& opts) {
-    auto d = BuildSaveDialog(opts);
-    if (d->exec() != QDialog::Accepted) return false;
-    const QStringList files = d->selectedFiles();
+bool runFileDialog(QFileDialog& d, TSaveDialogOptions& opts) {
+    if (d.exec() != QDialog::Accepted) return false;
+    const QStringList files = d.selectedFiles();
     if (files.isEmpty()) return false;
     opts.fileName = FromQt(files.first());
-    const int i = d->nameFilters().indexOf(d->selectedNameFilter());
+    const int i = d.nameFilters().indexOf(d.selectedNameFilter());
     if (i >= 0) opts.filterIndex = i + 1;
     return true;
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> TQtDialogs::BuildSaveDialog(const TSaveDialogOptions& opts) {
+    return buildFileDialog(opts, true);
+}
+
+std::unique_ptr<QFileDialog> TQtDialogs::BuildOpenDialog(const TOpenDialogOptions& opts) {
+    return buildFileDialog(opts, false);
+}
+
+bool TQtDialogs::SaveDialog(TSaveDialogOptions& opts) {
+    auto d = BuildSaveDialog(opts);
+    return runFileDialog(*d, opts);
+}
+
+bool TQtDialogs::OpenDialog(TOpenDialogOptions& opts) {
+    auto d = BuildOpenDialog(opts);
+    return runFileDialog(*d, opts);
 }
 
 std::unique_ptr<QMessageBox> TQtDialogs::BuildMessageBox(const std::string& text, TMsgDlgType type,

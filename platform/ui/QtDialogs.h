@@ -45,6 +45,7 @@ public:
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                     bool password) override;
     bool SaveDialog(TSaveDialogOptions& opts) override;
+    bool OpenDialog(TOpenDialogOptions& opts) override;
 
     /// The message box MessageDlg shows, not yet shown (the caller owns it).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, TMsgDlgType type,
@@ -55,6 +56,8 @@ public:
                                                           const std::string& value, bool password);
     /// The save dialog SaveDialog shows, not yet shown.
     static std::unique_ptr<QFileDialog> BuildSaveDialog(const TSaveDialogOptions& opts);
+    /// The open dialog OpenDialog shows, not yet shown.
+    static std::unique_ptr<QFileDialog> BuildOpenDialog(const TOpenDialogOptions& opts);
 };
 
 /// Installs the Qt dialogs as the dialog service (for the program; tests

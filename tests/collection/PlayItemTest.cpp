@@ -213,14 +213,16 @@ TEST_F(PlayTest, MissingFileIsReportedAndPlayEnds) {
     for (const Case& c : cases) {
         ItemWorld w;
         TScriptedDialogs dialogs;
+        dialogs.PlanOpen("", 1, false);  // asked where the file is: cancelled
         dialogs.Plan(mrOk);
         tNVPlayItem* item = w.Make("jpeg", dir.file("gone.jpg"), "gone", nullptr, c.store);
         ASSERT_NE(item, nullptr);
         item->SizesText = "1,2,3";
         item->EffectsText = "4";
         item->Play(item, true, false, true, false, false);
-        ASSERT_EQ(dialogs.Log().size(), 1u);
-        EXPECT_EQ(dialogs.Log()[0].text, c.message);
+        ASSERT_EQ(dialogs.Log().size(), 2u);
+        EXPECT_EQ(dialogs.Log()[0].kind, "open");
+        EXPECT_EQ(dialogs.Log()[1].text, c.message);
         EXPECT_TRUE(item->FileMissing);
         EXPECT_EQ(item->SizesText, "");
         EXPECT_EQ(item->EffectsText, "");

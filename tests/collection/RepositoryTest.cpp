@@ -424,6 +424,15 @@ TEST(Repository, FetchFindsHeldAndMissingFiles) {
     EXPECT_FALSE(store.Found);
     EXPECT_EQ(path, "");
     tNVRepository::OpenDialog = nullptr;
+    {
+        // Without a hook of its own the store asks the dialog service.
+        TScriptedDialogs dialogs;
+        dialogs.PlanOpen(d.file("a b.jpg"));
+        ASSERT_TRUE(store.FetchAsFile(d.file("gone/x.jpg"), ".jpg", path));
+        EXPECT_EQ(dialogs.LastOpen().title, "Where is x.jpg???");
+        EXPECT_EQ(dialogs.LastOpen().initialDir, d.file("gone/"));
+        EXPECT_EQ(path, d.file("a b.jpg"));
+    }
     w.env.ARepList.Clear();  // the store is on the stack
 }
 
@@ -484,11 +493,13 @@ TEST(RepositoryReadPL, BadInputGivesItemsOrNothingButNoCrash) {
 
     // Playing the card from the unknown store with its file missing: a clear message.
     TScriptedDialogs dialogs;
+    dialogs.PlanOpen("", 1, false);  // "Where is card.jpg???": cancelled
     dialogs.Plan(mrOk);
     card->LoadedStoreName = card->StoreName;
     card->Play(card, true, false, true, false, false);
-    ASSERT_EQ(dialogs.Log().size(), 1u);
-    EXPECT_EQ(dialogs.Log()[0].text,
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[0].kind, "open");
+    EXPECT_EQ(dialogs.Log()[1].text,
               "Can't find card,\n which is record " + d.file("card.jpg") + "\n of Mystery Store");
 }
 
