@@ -342,3 +342,48 @@ TEST(PlayList, ReplayAndFreeItem) {
     EXPECT_EQ(Named(*l->SubList, "p0"), nullptr);
     EXPECT_EQ(l->SubList->firstthumb(), nullptr);
 }
+
+// Hostile nesting: a file of 5000 lists each opening the next, never
+// closed. Reading stops nesting at the cap, nothing overflows, every record
+// becomes an item, and the user is told the file is cut short.
+TEST(PlayList, DeepNestingIsBounded) {
+    orvtest::TempDir t;
+    const std::string a = t.file("deep.zelpl");
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += "\xDD\r\n\xCFl" + std::to_string(i) + "\r\n\xCC\r\n\xCBGeneral\r\n\xC8" "0\r\n\xCDpl\r\n\xD5\r\n";
+    orvtest::WriteFile(a, bytes);
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrOk);
+    ListWorld w;
+    auto* top = Sub(*w.root, "deep", a);
+    top->SubList->Read();
+    int depth = 0, items = 0;
+    for (tNVPlayList* l = top->SubList.get(); l;) {
+        ++depth;
+        items += l->Count();
+        tNVPlayList* next = nullptr;
+        for (tNVPlayItem* item : l->Items())
+            if (item->SubList && item->SubList->Count() > 0) next = item->SubList.get();
+        l = next;
+    }
+    EXPECT_LE(depth, kMaxListDepth + 1);
+    EXPECT_EQ(items, 5000);
+    EXPECT_EQ(dialogs.Log().size(), 1u);
+    top->SubList->Toggle(true, false);
+    EXPECT_GT(w.Rows().size(), 5000u);
+    top->SubList->Toggle(false, false);
+    EXPECT_EQ(w.Rows().size(), 1u);
+}
+
+// A playlist whose file is missing stays empty, and nothing is made.
+TEST(PlayList, MissingFileStaysEmpty) {
+    orvtest::TempDir t;
+    ListWorld w;
+    auto* top = Sub(*w.root, "gone", t.file("gone.zelpl"));
+    top->SubList->Read();
+    EXPECT_EQ(top->SubList->Count(), 0);
+    EXPECT_TRUE(top->SubList->ReadFlag);
+    EXPECT_FALSE(FileExists(t.file("gone.zelpl")));
+    EXPECT_EQ(w.Rows().size(), 1u);
+}
