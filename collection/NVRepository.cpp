@@ -1,4 +1,5 @@
 #include "collection/NVRepository.h"
+#include "collection/nvText.h"
 
 #include <algorithm>
 #include <climits>
@@ -387,7 +388,7 @@ bool tNVRepository::SavePL(const std::string& fileName, tNVPlayList& list) {
 
 void tNVRepository::WriteList(tNVPlayList& list, TStringList& lines, const std::string& category,
                               const std::string& path) {
-    if (list.IsFolderList()) lines.Add(std::string(1, char(mtFolder)) + list.Folder);
+    if (list.IsFolderList()) lines.Add(std::string(1, char(mtFolder)) + nvText::EscapeLineBreaks(list.Folder));
     for (tNVPlayItem* item : std::vector<tNVPlayItem*>(list.Items())) {
         if (item->TypeTag == "t/n") continue;
         if (item->TypeTag == "pl" && item->SubList && !item->SubList->Embedded) {
@@ -411,7 +412,12 @@ void tNVRepository::WriteList(tNVPlayList& list, TStringList& lines, const std::
                 // neither lost nor read into its siblings.
                 item->SubList->Embedded = true;
             } else if (!(item->SubList->IsFolderList() && !item->SubList->Scanned)) {
-                SavePL(item->FileName, *item->SubList);
+                // A sub-list whose file was never read holds nothing yet:
+                // writing it would empty its file.
+                tNVPlayList& sub = *item->SubList;
+                bool unread = !hadNoName && !sub.ReadFlag && !sub.Changed && sub.Count() == 0 &&
+                              FileExists(item->FileName);
+                if (!unread) SavePL(item->FileName, sub);
             }
         }
         tNVMetaData meta(Environment, category);

@@ -595,3 +595,27 @@ TEST(RepositorySavePL, ClosingAsksOnceForAnUnsavedList) {
               "Before closing, would you like to save the changes you made to the playlist (\"Trip\") ??" + kHint);
     EXPECT_EQ(orvtest::ReadFile(d.file("kept.zelpl")), PictureRecord("beach", d.file("beach.jpg")) + T(0xDE));
 }
+
+TEST(RepositorySavePL, ASubListNeverReadKeepsItsFile) {
+    orvtest::TempDir d;
+    ItemWorld w;
+    // A sub-list file of its own, written by us, with one record.
+    {
+        tNVPlayItem* src = w.Make("pl", d.file("sub.zelpl"), "src");
+        w.Make("txt", d.file("kept.txt"), "kept", src->SubList.get());
+        ASSERT_TRUE(src->GetLoadedStore()->SavePL(src->FileName, *src->SubList));
+    }
+    const std::string before = orvtest::ReadFile(d.file("sub.zelpl"));
+    ASSERT_NE(before.find("kept"), std::string::npos);
+
+    // A root list that names that file but has not read it yet.
+    tNVPlayItem* root = w.Make("pl", d.file("root.zelpl"), "root");
+    tNVPlayItem* sub = w.Make("pl", d.file("sub.zelpl"), "sub", root->SubList.get());
+    ASSERT_EQ(sub->SubList->Count(), 0);
+    ASSERT_TRUE(root->GetLoadedStore()->SavePL(root->FileName, *root->SubList));
+
+    tNVPlayItem* again = w.Make("pl", d.file("sub.zelpl"), "again");
+    ASSERT_TRUE(again->GetLoadedStore()->ReadPL(d.file("sub.zelpl"), *again->SubList));
+    ASSERT_EQ(again->SubList->Count(), 1);
+    EXPECT_EQ(again->SubList->Item(0)->Name, "kept");
+}
