@@ -10,31 +10,18 @@
 #include "platform/base/Bitmap.h"
 #include "platform/base/Canvas.h"
 #include "platform/base/Exceptions.h"
+#include "tests/imaging/PixTestSupport.h"
 
 using namespace orv;
+using orvtest::Fill;
+using orvtest::Get;
+using orvtest::Px;
+using orvtest::Set;
 
 namespace {
 
-struct Px {
-    int b, g, r;
-    bool operator==(const Px&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Px& p) {
-    return os << "(b" << p.b << " g" << p.g << " r" << p.r << ")";
-}
-
-Px get(const TNVPixBuf& p, int x, int y) {
-    const uint8_t* s = p.Row(y) + 3 * x;
-    return Px{s[0], s[1], s[2]};
-}
-void set(TNVPixBuf& p, int x, int y, Px v) {
-    uint8_t* d = p.Row(y) + 3 * x;
-    d[0] = uint8_t(v.b);
-    d[1] = uint8_t(v.g);
-    d[2] = uint8_t(v.r);
-}
 void setGrey(TNVPixBuf& p, int x, int y, int v) {
-    set(p, x, y, Px{v, v, v});
+    Set(p, x, y, Px{v, v, v});
 }
 // A pixel value that names its position (for resampling index checks).
 Px tag(int x, int y) {
@@ -42,11 +29,7 @@ Px tag(int x, int y) {
 }
 void fillTags(TNVPixBuf& p) {
     for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x) set(p, x, y, tag(x, y));
-}
-void fillAll(TNVPixBuf& p, Px v) {
-    for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x) set(p, x, y, v);
+        for (int x = 0; x < p.Width(); ++x) Set(p, x, y, tag(x, y));
 }
 const Px kMark{7, 77, 177};
 
@@ -114,7 +97,7 @@ TEST(PixBuf, FromEveryBitmapFormatMatchesTheBitmapsOwnPixels) {
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < w; ++x) {
                     TColor c = bmp.GetPixel(x, y);
-                    EXPECT_EQ(get(p, x, y), (Px{GetBValue(c), GetGValue(c), GetRValue(c)}))
+                    EXPECT_EQ(Get(p, x, y), (Px{GetBValue(c), GetGValue(c), GetRValue(c)}))
                         << "format " << int(pf) << " w " << w << " at " << x << "," << y;
                 }
         }
@@ -137,7 +120,7 @@ TEST(PixBuf, DrawIntoBitmapClipsAndConverts) {
                     int64_t sx = int64_t(tx) - c.x, sy = int64_t(ty) - c.y;
                     TColor want = clWhite;
                     if (sx >= 0 && sx < 3 && sy >= 0 && sy < 2) {
-                        Px s = get(p, int(sx), int(sy));
+                        Px s = Get(p, int(sx), int(sy));
                         want = RGB(s.r, s.g, s.b);
                         if (pf == TPixelFormat::pf16bit) {
                             TBitmap one(1, 1, pf);
@@ -169,7 +152,7 @@ TEST(PixBufResize, DoublingGivesTwoByTwoBlocks) {
     fillTags(s);
     s.Resize(d);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x) ASSERT_EQ(get(d, x, y), tag(x / 2, y / 2)) << x << "," << y;
+        for (int x = 0; x < 200; ++x) ASSERT_EQ(Get(d, x, y), tag(x / 2, y / 2)) << x << "," << y;
 }
 
 TEST(PixBufResize, TriplingOverwritesRunsOfFourIntoThreeByThreeBlocks) {
@@ -177,7 +160,7 @@ TEST(PixBufResize, TriplingOverwritesRunsOfFourIntoThreeByThreeBlocks) {
     fillTags(s);
     s.Resize(d);
     for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x) ASSERT_EQ(get(d, x, y), tag(x / 3, y / 3)) << x << "," << y;
+        for (int x = 0; x < 300; ++x) ASSERT_EQ(Get(d, x, y), tag(x / 3, y / 3)) << x << "," << y;
 }
 
 TEST(PixBufResize, OddEnlargementRuns) {
@@ -187,13 +170,13 @@ TEST(PixBufResize, OddEnlargementRuns) {
     s.Resize(d);
     const int want[] = {0, 0, 1, 1, 2, 2, 2};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(get(d, x, y), tag(want[x], 0)) << x << "," << y;
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(Get(d, x, y), tag(want[x], 0)) << x << "," << y;
     // One pixel to many.
     TNVPixBuf one(1, 1), many(3, 2);
-    set(one, 0, 0, kMark);
+    Set(one, 0, 0, kMark);
     one.Resize(many);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(get(many, x, y), kMark);
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Get(many, x, y), kMark);
 }
 
 TEST(PixBufResize, PointSamplingUsesSixteenBitSteps) {
@@ -203,13 +186,13 @@ TEST(PixBufResize, PointSamplingUsesSixteenBitSteps) {
     s.Resize(d);
     const std::pair<int, int> table[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {148, 98}, {149, 99}};
     for (auto [x, sx] : table)
-        for (int y : {0, 1, 49}) EXPECT_EQ(get(d, x, y), tag(sx, 2 * y)) << x << "," << y;
+        for (int y : {0, 1, 49}) EXPECT_EQ(Get(d, x, y), tag(sx, 2 * y)) << x << "," << y;
     // 5x3 -> 2x1: XS = 163840 (2.5), YS = 196608.
     TNVPixBuf a(5, 3), b(2, 1);
     fillTags(a);
     a.Resize(b);
-    EXPECT_EQ(get(b, 0, 0), tag(0, 0));
-    EXPECT_EQ(get(b, 1, 0), tag(2, 0));
+    EXPECT_EQ(Get(b, 0, 0), tag(0, 0));
+    EXPECT_EQ(Get(b, 1, 0), tag(2, 0));
 }
 
 TEST(PixBufResize, WideSourceDoesNotOverflowTheStep) {
@@ -217,9 +200,9 @@ TEST(PixBufResize, WideSourceDoesNotOverflowTheStep) {
     TNVPixBuf s(40000, 1), d(3, 1);
     fillTags(s);
     s.Resize(d);
-    EXPECT_EQ(get(d, 0, 0), tag(0, 0));
-    EXPECT_EQ(get(d, 1, 0), tag(13333, 0));
-    EXPECT_EQ(get(d, 2, 0), tag(26666, 0));
+    EXPECT_EQ(Get(d, 0, 0), tag(0, 0));
+    EXPECT_EQ(Get(d, 1, 0), tag(13333, 0));
+    EXPECT_EQ(Get(d, 2, 0), tag(26666, 0));
 }
 
 TEST(PixBufResize, EqualSizesCopyAndEmptyBuffersDoNothing) {
@@ -228,11 +211,11 @@ TEST(PixBufResize, EqualSizesCopyAndEmptyBuffersDoNothing) {
     s.Resize(d);
     EXPECT_EQ(std::memcmp(s.Bits(), d.Bits(), size_t(s.Size())), 0);
     TNVPixBuf e(0, 3), f(4, 4);
-    fillAll(f, kMark);
+    Fill(f, kMark);
     e.Resize(f);
     e.SmoothResize(f);
     e.SmoothResizeRect(f, 0, 0, 0, 3, 0, 0, 4, 4);
-    EXPECT_EQ(get(f, 3, 3), kMark);
+    EXPECT_EQ(Get(f, 3, 3), kMark);
     TNVPixBuf z(4, 0);
     s.Resize(z);
     s.SmoothResize(z);
@@ -250,21 +233,21 @@ TEST(PixBufSmooth, TwoByTwoToFourByFourHandWorked) {
     struct Case {
         int x, y, v;
     } cases[] = {{0, 0, 0}, {1, 0, 32}, {2, 0, 64}, {3, 0, 96}, {0, 1, 16}, {1, 1, 51}, {3, 3, 179}};
-    for (const auto& c : cases) EXPECT_EQ(get(d, c.x, c.y), (Px{c.v, c.v, c.v})) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(Get(d, c.x, c.y), (Px{c.v, c.v, c.v})) << c.x << "," << c.y;
 }
 
 TEST(PixBufSmooth, DownscaleAndOddSizesHitExactSamples) {
     TNVPixBuf s(5, 3), d(2, 2);  // XS = 65536, YS = 32768: whole-pixel steps
     fillTags(s);
     s.SmoothResize(d);
-    EXPECT_EQ(get(d, 0, 0), tag(0, 0));
-    EXPECT_EQ(get(d, 1, 0), tag(2, 0));
-    EXPECT_EQ(get(d, 0, 1), tag(0, 1));
-    EXPECT_EQ(get(d, 1, 1), tag(2, 1));
+    EXPECT_EQ(Get(d, 0, 0), tag(0, 0));
+    EXPECT_EQ(Get(d, 1, 0), tag(2, 0));
+    EXPECT_EQ(Get(d, 0, 1), tag(0, 1));
+    EXPECT_EQ(Get(d, 1, 1), tag(2, 1));
     TNVPixBuf t(3, 3), e(2, 2);  // XS = YS = 32768
     fillTags(t);
     t.SmoothResize(e);
-    EXPECT_EQ(get(e, 1, 1), tag(1, 1));
+    EXPECT_EQ(Get(e, 1, 1), tag(1, 1));
 }
 
 TEST(PixBufSmooth, SingleRowAndSingleColumnSources) {
@@ -274,8 +257,8 @@ TEST(PixBufSmooth, SingleRowAndSingleColumnSources) {
     for (int x = 0; x < 4; ++x) setGrey(s, x, 0, v[x]);
     s.SmoothResize(d);
     for (int y = 0; y < 3; ++y) {
-        EXPECT_EQ(get(d, 0, y).g, 10);
-        EXPECT_EQ(get(d, 1, y).g, (21 + 100) / 2);  // fx = 16384
+        EXPECT_EQ(Get(d, 0, y).g, 10);
+        EXPECT_EQ(Get(d, 1, y).g, (21 + 100) / 2);  // fx = 16384
     }
     // One column: nearest neighbour does the work.
     TNVPixBuf c(1, 3), n1(4, 6), n2(4, 6);
@@ -291,7 +274,7 @@ TEST(PixBufSmooth, WideSourceUsesSixtyFourBitSteps) {
     setGrey(s, 34999, 0, 100);
     setGrey(s, 35000, 0, 51);
     s.SmoothResize(d);
-    EXPECT_EQ(get(d, 1, 0).r, (100 + 51) / 2);
+    EXPECT_EQ(Get(d, 1, 0).r, (100 + 51) / 2);
 }
 
 TEST(PixBufSmooth, EqualSizesCopyBytes) {
@@ -306,19 +289,19 @@ TEST(PixBufRect, BorderStaysUntouched) {
     TNVPixBuf s(4, 4), d(6, 6);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) setGrey(s, x, y, 40 * x + 10 * y);
-    fillAll(d, kMark);
+    Fill(d, kMark);
     s.SmoothResizeRect(d, 0, 0, 4, 4, 1, 1, 5, 5);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(get(d, i, 0), kMark);
-        EXPECT_EQ(get(d, i, 5), kMark);
-        EXPECT_EQ(get(d, 0, i), kMark);
-        EXPECT_EQ(get(d, 5, i), kMark);
+        EXPECT_EQ(Get(d, i, 0), kMark);
+        EXPECT_EQ(Get(d, i, 5), kMark);
+        EXPECT_EQ(Get(d, 0, i), kMark);
+        EXPECT_EQ(Get(d, 5, i), kMark);
     }
-    EXPECT_EQ(get(d, 1, 1).g, 0);
+    EXPECT_EQ(Get(d, 1, 1).g, 0);
     // (2,1): column 0, fx = 24576: (0 * 8192 + 40 * 24576) >> 15 = 30.
-    EXPECT_EQ(get(d, 2, 1).g, 30);
+    EXPECT_EQ(Get(d, 2, 1).g, 30);
     // (2,2): fx = fy = 24576: weights 2048, 6144, 6144, 18432 over 0, 40, 10, 50 -> 43.
-    EXPECT_EQ(get(d, 2, 2).g, 37);
+    EXPECT_EQ(Get(d, 2, 2).g, 37);
 }
 
 TEST(PixBufRect, SourceRectPastTheEdgeLeavesPixelsUnchanged) {
@@ -326,19 +309,19 @@ TEST(PixBufRect, SourceRectPastTheEdgeLeavesPixelsUnchanged) {
     // (source column 2) has both samples inside.
     TNVPixBuf s(4, 4), d(4, 4);
     fillTags(s);
-    fillAll(d, kMark);
+    Fill(d, kMark);
     s.SmoothResizeRect(d, 2, 0, 8, 4, 0, 0, 4, 4);
     for (int y = 0; y < 4; ++y) {
-        EXPECT_NE(get(d, 0, y), kMark) << y;
-        for (int x = 1; x < 4; ++x) EXPECT_EQ(get(d, x, y), kMark) << x << "," << y;
+        EXPECT_NE(Get(d, 0, y), kMark) << y;
+        for (int x = 1; x < 4; ++x) EXPECT_EQ(Get(d, x, y), kMark) << x << "," << y;
     }
     // Rows above the source (negative top) are skipped too.
-    fillAll(d, kMark);
+    Fill(d, kMark);
     s.SmoothResizeRect(d, 0, -4, 4, 4, 0, 0, 4, 4);  // YS = 57344: rows 0, 1 map to -4, -3
-    EXPECT_EQ(get(d, 2, 0), kMark);
-    EXPECT_EQ(get(d, 2, 1), kMark);
-    EXPECT_EQ(get(d, 2, 2), kMark);
-    EXPECT_NE(get(d, 2, 3), kMark);  // row 3 -> source row 1
+    EXPECT_EQ(Get(d, 2, 0), kMark);
+    EXPECT_EQ(Get(d, 2, 1), kMark);
+    EXPECT_EQ(Get(d, 2, 2), kMark);
+    EXPECT_NE(Get(d, 2, 3), kMark);  // row 3 -> source row 1
 }
 
 TEST(PixBufRect, DestinationRectIsClippedNotWrittenOutside) {
@@ -348,19 +331,19 @@ TEST(PixBufRect, DestinationRectIsClippedNotWrittenOutside) {
     s.SmoothResizeRect(big, 0, 0, 6, 5, 0, 0, 10, 9);
     s.SmoothResizeRect(small, 0, 0, 6, 5, -2, -3, 8, 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(get(small, x, y), get(big, x + 2, y + 3)) << x << "," << y;
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(Get(small, x, y), Get(big, x + 2, y + 3)) << x << "," << y;
 }
 
 TEST(PixBufRect, DegenerateRectanglesDoNothing) {
     TNVPixBuf s(5, 5), d(4, 4);
     fillTags(s);
-    fillAll(d, kMark);
+    Fill(d, kMark);
     s.SmoothResizeRect(d, 0, 0, 4, 4, 2, 2, 2, 2);      // border of half the size
     s.SmoothResizeRect(d, 0, 0, 4, 4, 3, 3, 1, 1);      // border past half
     s.SmoothResizeRect(d, 3, 0, 1, 4, 0, 0, 4, 4);      // inverted source
     s.SmoothResizeRect(d, 0, 0, 4, 4, 10, 10, 20, 20);  // outside the buffer
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(get(d, x, y), kMark);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(Get(d, x, y), kMark);
     // Equal sizes and the whole source: copied whatever the destination rectangle says.
     TNVPixBuf s4(4, 4);
     fillTags(s4);
@@ -374,27 +357,27 @@ TEST(PixBufRect, OnePixelThickSourcesAreDrawnIntoTheRectangle) {
     setGrey(row, 0, 0, 0);
     setGrey(row, 1, 0, 100);
     setGrey(row, 2, 0, 200);
-    fillAll(d, kMark);
+    Fill(d, kMark);
     row.SmoothResizeRect(d, 0, 0, 3, 1, 1, 1, 4, 3);  // XS = 2*32768/3 = 21845
     for (int y = 1; y < 3; ++y) {
-        EXPECT_EQ(get(d, 1, y).g, 0);
-        EXPECT_EQ(get(d, 2, y).g, 66);   // column 0, fx 21845
-        EXPECT_EQ(get(d, 3, y).g, 133);  // column 1, fx 10922
+        EXPECT_EQ(Get(d, 1, y).g, 0);
+        EXPECT_EQ(Get(d, 2, y).g, 66);   // column 0, fx 21845
+        EXPECT_EQ(Get(d, 3, y).g, 133);  // column 1, fx 10922
     }
-    EXPECT_EQ(get(d, 0, 1), kMark);
-    EXPECT_EQ(get(d, 1, 0), kMark);
+    EXPECT_EQ(Get(d, 0, 1), kMark);
+    EXPECT_EQ(Get(d, 1, 0), kMark);
     // A single-column source keeps the border too.
     TNVPixBuf col(1, 3), e(4, 5);
     fillTags(col);
-    fillAll(e, kMark);
+    Fill(e, kMark);
     col.SmoothResizeRect(e, 0, 0, 1, 3, 1, 1, 3, 4);
     for (int x = 0; x < 4; ++x) {
-        EXPECT_EQ(get(e, x, 0), kMark);
-        EXPECT_EQ(get(e, x, 4), kMark);
+        EXPECT_EQ(Get(e, x, 0), kMark);
+        EXPECT_EQ(Get(e, x, 4), kMark);
     }
-    EXPECT_EQ(get(e, 0, 2), kMark);
-    EXPECT_EQ(get(e, 1, 1), tag(0, 0));
-    EXPECT_EQ(get(e, 2, 1), tag(0, 0));
+    EXPECT_EQ(Get(e, 0, 2), kMark);
+    EXPECT_EQ(Get(e, 1, 1), tag(0, 0));
+    EXPECT_EQ(Get(e, 2, 1), tag(0, 0));
 }
 
 TEST(PixBufRect, WholeSourceOfEqualSizeIsCopied) {
@@ -467,7 +450,7 @@ TEST(PixBuf, DrawOntoCanvasHandsOverTheWholeBufferUnscaled) {
     ASSERT_EQ(c.got.Height(), 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) {
-            Px s = get(p, x, y);
+            Px s = Get(p, x, y);
             EXPECT_EQ(c.got.GetPixel(x, y), RGB(s.r, s.g, s.b));
         }
     TNVPixBuf e(0, 0);

@@ -11,29 +11,17 @@
 #include <vector>
 
 #include "imaging/NVPixFX.h"
+#include "tests/imaging/PixTestSupport.h"
 
 using namespace orv;
 using namespace orv::NVPixFX;
+using orvtest::Get;
+using orvtest::Px;
+using orvtest::SamePixels;
+using orvtest::Set;
 
 namespace {
 
-struct Px {
-    int b, g, r;
-    bool operator==(const Px&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Px& p) {
-    return os << "(b" << p.b << " g" << p.g << " r" << p.r << ")";
-}
-Px get(const TNVPixBuf& p, int x, int y) {
-    const uint8_t* s = p.Row(y) + 3 * x;
-    return Px{s[0], s[1], s[2]};
-}
-void set(TNVPixBuf& p, int x, int y, Px v) {
-    uint8_t* d = p.Row(y) + 3 * x;
-    d[0] = uint8_t(v.b);
-    d[1] = uint8_t(v.g);
-    d[2] = uint8_t(v.r);
-}
 Px rgb(int r, int g, int b) {
     return Px{b, g, r};
 }
@@ -46,23 +34,17 @@ void fillRandom(TNVPixBuf& p, unsigned seed) {
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < 3 * p.Width(); ++x) p.Row(y)[x] = static_cast<uint8_t>(rng());
 }
-bool samePixels(const TNVPixBuf& a, const TNVPixBuf& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.Row(y), b.Row(y), size_t(3 * a.Width())) != 0) return false;
-    return true;
-}
 // The 3x3 grey picture 10 20 30 / 40 50 60 / 70 80 90.
 std::unique_ptr<TNVPixBuf> grid() {
     auto p = std::make_unique<TNVPixBuf>(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) set(*p, x, y, grey(10 + 10 * x + 30 * y));
+        for (int x = 0; x < 3; ++x) Set(*p, x, y, grey(10 + 10 * x + 30 * y));
     return p;
 }
 void expectGreys(const TNVPixBuf& p, const std::vector<int>& want) {
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < p.Width(); ++x)
-            EXPECT_EQ(get(p, x, y), grey(want[size_t(y * p.Width() + x)])) << x << "," << y;
+            EXPECT_EQ(Get(p, x, y), grey(want[size_t(y * p.Width() + x)])) << x << "," << y;
 }
 
 // Plain per-pixel forms of the in-place passes, written straight from their
@@ -140,21 +122,21 @@ TEST(PixFXCurve, OutOfRangeAmountsAndLevelsStayDefined) {
 
 TEST(PixFXColorAdjust, AllZeroLeavesThePictureAlone) {
     TNVPixBuf p(256, 1), q(256, 1);
-    for (int x = 0; x < 256; ++x) set(p, x, 0, rgb(x, 255 - x, x ^ 0x55));
+    for (int x = 0; x < 256; ++x) Set(p, x, 0, rgb(x, 255 - x, x ^ 0x55));
     std::memcpy(q.Bits(), p.Bits(), size_t(p.Size()));
     ColorAdjust(p, 0, 0, 0, 0, 0, 0);
-    EXPECT_TRUE(samePixels(p, q));
+    EXPECT_TRUE(SamePixels(p, q));
 }
 
 TEST(PixFXColorAdjust, OffsetsBrightnessAndCurvePerChannel) {
     TNVPixBuf p(3, 1);
-    set(p, 0, 0, rgb(250, 100, 0));
-    set(p, 1, 0, rgb(0, 127, 200));
-    set(p, 2, 0, rgb(128, 128, 128));
+    Set(p, 0, 0, rgb(250, 100, 0));
+    Set(p, 1, 0, rgb(0, 127, 200));
+    Set(p, 2, 0, rgb(128, 128, 128));
     // Sepia offsets, no curve (type 9).
     ColorAdjust(p, 40, 20, 10, 0, 255, 9);
-    EXPECT_EQ(get(p, 0, 0), rgb(255, 120, 10));
-    EXPECT_EQ(get(p, 1, 0), rgb(40, 147, 210));
+    EXPECT_EQ(Get(p, 0, 0), rgb(255, 120, 10));
+    EXPECT_EQ(Get(p, 1, 0), rgb(40, 147, 210));
     EXPECT_EQ(AdjustTable()[0].r, 40);
     EXPECT_EQ(AdjustTable()[0].g, 20);
     EXPECT_EQ(AdjustTable()[0].b, 10);
@@ -162,11 +144,11 @@ TEST(PixFXColorAdjust, OffsetsBrightnessAndCurvePerChannel) {
     // Brightness -30 with full linear contrast: 0 -> -285 -> 0,
     // 127 -> 128 - 30 = 98, 200 -> 343 - 30 -> 255, 128 -> 98.
     TNVPixBuf q(2, 1);
-    set(q, 0, 0, rgb(200, 127, 0));
-    set(q, 1, 0, rgb(128, 128, 128));
+    Set(q, 0, 0, rgb(200, 127, 0));
+    Set(q, 1, 0, rgb(128, 128, 128));
     ColorAdjust(q, 0, 0, 0, -30, 255, 0);
-    EXPECT_EQ(get(q, 0, 0), rgb(255, 98, 0));
-    EXPECT_EQ(get(q, 1, 0), grey(98));
+    EXPECT_EQ(Get(q, 0, 0), rgb(255, 98, 0));
+    EXPECT_EQ(Get(q, 1, 0), grey(98));
     EXPECT_EQ(AdjustTable()[127].g, 98);
 }
 
@@ -199,9 +181,9 @@ TEST(PixFXSaturation, HandWorked) {
     };
     for (const auto& c : cases) {
         TNVPixBuf p(1, 1);
-        set(p, 0, 0, c.in);
+        Set(p, 0, 0, c.in);
         Saturation(p, c.amount);
-        EXPECT_EQ(get(p, 0, 0), c.want) << c.amount;
+        EXPECT_EQ(Get(p, 0, 0), c.want) << c.amount;
     }
 }
 
@@ -221,11 +203,11 @@ TEST(PixFXFocus, SharpenThreeByThreeHandWorked) {
 
 TEST(PixFXFocus, SharpenClampsAtWhite) {
     TNVPixBuf p(3, 3);
-    set(p, 1, 1, grey(255));
+    Set(p, 1, 1, grey(255));
     Sharpen(p, 1);
     // Centre: (16 * 255 - 0) / 8 = 510, clamped to 255; its neighbours stay 0.
-    EXPECT_EQ(get(p, 1, 1), grey(255));
-    EXPECT_EQ(get(p, 2, 1), grey(0));
+    EXPECT_EQ(Get(p, 1, 1), grey(255));
+    EXPECT_EQ(Get(p, 2, 1), grey(0));
 }
 
 TEST(PixFXFocus, ZeroDistanceAndOnePixelLeaveTheBuffer) {
@@ -236,14 +218,14 @@ TEST(PixFXFocus, ZeroDistanceAndOnePixelLeaveTheBuffer) {
     Sharpen(p, 0);
     Blur(p, 0);
     Blur(p, -3);
-    EXPECT_TRUE(samePixels(p, q));
+    EXPECT_TRUE(SamePixels(p, q));
     TNVPixBuf one(1, 1);
-    set(one, 0, 0, rgb(9, 99, 199));
+    Set(one, 0, 0, rgb(9, 99, 199));
     for (int n : {1, 2, 50}) {
         SplitBlur(one, n);
         Sharpen(one, n);
     }
-    EXPECT_EQ(get(one, 0, 0), rgb(9, 99, 199));
+    EXPECT_EQ(Get(one, 0, 0), rgb(9, 99, 199));
 }
 
 TEST(PixFXFocus, InPlacePassesMatchThePlainPerPixelForm) {
@@ -257,12 +239,12 @@ TEST(PixFXFocus, InPlacePassesMatchThePlainPerPixelForm) {
             std::memcpy(b.Bits(), a.Bits(), size_t(a.Size()));
             SplitBlur(a, n);
             refSplitBlur(b, n);
-            EXPECT_TRUE(samePixels(a, b)) << "blur " << w << "x" << h << " n " << n;
+            EXPECT_TRUE(SamePixels(a, b)) << "blur " << w << "x" << h << " n " << n;
             fillRandom(a, unsigned(w + h + n));
             std::memcpy(b.Bits(), a.Bits(), size_t(a.Size()));
             Sharpen(a, n);
             refSharpen(b, n);
-            EXPECT_TRUE(samePixels(a, b)) << "sharpen " << w << "x" << h << " n " << n;
+            EXPECT_TRUE(SamePixels(a, b)) << "sharpen " << w << "x" << h << " n " << n;
         }
 }
 
@@ -275,14 +257,14 @@ TEST(PixFXFocus, NegativeAndHugeDistancesAreSafe) {
         std::memcpy(d.Bits(), a.Bits(), size_t(a.Size()));
         fx(a, -2);
         fx(b, 2);
-        EXPECT_TRUE(samePixels(a, b));
+        EXPECT_TRUE(SamePixels(a, b));
         fx(c, INT_MAX);
         fx(d, INT_MIN);
         TNVPixBuf e(6, 4);
         fillRandom(e, 5);
         fx(e, 6);  // the larger side: every sample already at the edges
-        EXPECT_TRUE(samePixels(c, e));
-        EXPECT_TRUE(samePixels(c, d));
+        EXPECT_TRUE(SamePixels(c, e));
+        EXPECT_TRUE(SamePixels(c, d));
     }
 }
 
@@ -294,7 +276,7 @@ TEST(PixFXFocus, BlurRunsPassesFromNDownToOne) {
     refSplitBlur(b, 3);
     refSplitBlur(b, 2);
     refSplitBlur(b, 1);
-    EXPECT_TRUE(samePixels(a, b));
+    EXPECT_TRUE(SamePixels(a, b));
 }
 
 TEST(PixFXFocus, BlurFromFarBeyondThePictureIsExactAndQuick) {
@@ -307,7 +289,7 @@ TEST(PixFXFocus, BlurFromFarBeyondThePictureIsExactAndQuick) {
             std::memcpy(b.Bits(), a.Bits(), size_t(a.Size()));
             Blur(a, n);
             for (int k = n; k >= 1; --k) refSplitBlur(b, k);
-            EXPECT_TRUE(samePixels(a, b)) << w << "x" << h << " n " << n;
+            EXPECT_TRUE(SamePixels(a, b)) << w << "x" << h << " n " << n;
         }
     TNVPixBuf big(40, 30), c(40, 30);
     fillRandom(big, 9);
@@ -317,8 +299,8 @@ TEST(PixFXFocus, BlurFromFarBeyondThePictureIsExactAndQuick) {
     Blur(big, INT_MAX);  // finishes at once rather than running 2^31 passes
     Blur(c, 1000);
     for (int k = 1000; k >= 1; --k) refSplitBlur(d, k);
-    EXPECT_TRUE(samePixels(c, d));
-    EXPECT_TRUE(samePixels(big, d));
+    EXPECT_TRUE(SamePixels(c, d));
+    EXPECT_TRUE(SamePixels(big, d));
 }
 
 TEST(PixFXFocus, EmptyBuffersAreLeftAlone) {
@@ -339,17 +321,17 @@ TEST(PixFXFocus, EmptyBuffersAreLeftAlone) {
 TEST(PixFXFields, HSVFieldCorners) {
     TNVPixBuf p(3, 3);
     HSVField(p, 0);
-    EXPECT_EQ(get(p, 0, 0), grey(0));
-    EXPECT_EQ(get(p, 2, 0), grey(0));
-    EXPECT_EQ(get(p, 0, 2), grey(255));
-    EXPECT_EQ(get(p, 2, 2), rgb(255, 0, 0));
-    EXPECT_EQ(get(p, 1, 2), rgb(255, 127, 127));
-    EXPECT_EQ(get(p, 1, 1), rgb(127, 63, 63));
+    EXPECT_EQ(Get(p, 0, 0), grey(0));
+    EXPECT_EQ(Get(p, 2, 0), grey(0));
+    EXPECT_EQ(Get(p, 0, 2), grey(255));
+    EXPECT_EQ(Get(p, 2, 2), rgb(255, 0, 0));
+    EXPECT_EQ(Get(p, 1, 2), rgb(255, 127, 127));
+    EXPECT_EQ(Get(p, 1, 1), rgb(127, 63, 63));
     HSVField(p, 120);
-    EXPECT_EQ(get(p, 2, 2), rgb(0, 255, 0));
+    EXPECT_EQ(Get(p, 2, 2), rgb(0, 255, 0));
     TNVPixBuf thin(1, 4);  // one column: saturation 0 rather than 0 / 0
     HSVField(thin, 0);
-    EXPECT_EQ(get(thin, 0, 3), grey(255));
+    EXPECT_EQ(Get(thin, 0, 3), grey(255));
 }
 
 TEST(PixFXFields, HueSpectrumBandsAndSegments) {
@@ -364,18 +346,18 @@ TEST(PixFXFields, HueSpectrumBandsAndSegments) {
         {50, 20, rgb(0, 255, 255)}, {0, 40, rgb(0, 0, 255)},   {50, 59, rgb(255, 0, 255)},
         {99, 59, rgb(255, 0, 6)},
     };
-    for (const auto& c : cases) EXPECT_EQ(get(p, c.x, c.y), c.want) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(Get(p, c.x, c.y), c.want) << c.x << "," << c.y;
     // A leftover column: in the top band it falls on sector 2; in the last
     // band it is past sector 5 and repeats its left neighbour.
     TNVPixBuf q(101, 60);
     HueSpectrum(q, 2);
-    EXPECT_EQ(get(q, 100, 0), rgb(0, 255, 0));
-    EXPECT_EQ(get(q, 100, 50), get(q, 99, 50));
+    EXPECT_EQ(Get(q, 100, 0), rgb(0, 255, 0));
+    EXPECT_EQ(Get(q, 100, 50), Get(q, 99, 50));
     // Out of contract: nothing happens.
     TNVPixBuf r(3, 3);
     HueSpectrum(r, 0);
     HueSpectrum(r, 4);
     HueSpectrum(r, -1);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(get(r, x, y), grey(0));
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Get(r, x, y), grey(0));
 }

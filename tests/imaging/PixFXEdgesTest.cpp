@@ -7,14 +7,14 @@
 #include <algorithm>
 
 #include "imaging/NVPixFXEdges.h"
-#include "tests/imaging/PixFXGeometrySupport.h"
+#include "tests/imaging/PixTestSupport.h"
 
 using namespace orv;
 using namespace orv::NVPixFX;
-using fxtest::Get;
-using fxtest::Px;
-using fxtest::SamePixels;
-using fxtest::Set;
+using orvtest::Get;
+using orvtest::Px;
+using orvtest::SamePixels;
+using orvtest::Set;
 
 namespace {
 
@@ -22,7 +22,7 @@ Px grey(int v) { return Px{v, v, v}; }
 
 std::unique_ptr<TNVPixBuf> greyBuf(int w, int h, int v) {
     auto p = std::make_unique<TNVPixBuf>(w, h);
-    fxtest::Fill(*p, grey(v));
+    orvtest::Fill(*p, grey(v));
     return p;
 }
 
@@ -137,7 +137,7 @@ TEST(PixFXEdges, EveryEffectStaysInItsBand) {
 }
 
 TEST(PixFXEdges, UnknownNumbersDoNothingAndSmallPicturesAreSafe) {
-    auto orig = fxtest::Tagged(30, 20);
+    auto orig = orvtest::Tagged(30, 20);
     for (int packed : {0, 20, 31, 7 << 5, (7 << 5) | 25, 1 << 8}) {
         auto p = TNVPixBuf::CreateCopy(*orig);
         EdgeEffect(*p, packed, clWhite, TRect{0, 0, 30, 20});
@@ -305,7 +305,7 @@ TEST(PixFXEdges, OverlaySkipsTheKeyColourAndBlends) {
 }
 
 TEST(PixFXEdges, OverlayNeverWritesOutsideTheTarget) {
-    auto src = fxtest::Tagged(10, 10);
+    auto src = orvtest::Tagged(10, 10);
     auto orig = greyBuf(8, 6, 50);
     for (auto [x, y] : {std::pair{-5, -5}, std::pair{5, 3}, std::pair{-100, 0}, std::pair{8, 0}, std::pair{0, 6},
                         std::pair{INT32_MIN, INT32_MIN}, std::pair{INT32_MAX, 2}}) {
@@ -315,7 +315,7 @@ TEST(PixFXEdges, OverlayNeverWritesOutsideTheTarget) {
             for (int i = 0; i < 8; ++i) {
                 const bool covered = int64_t(i) - x >= 0 && int64_t(i) - x < 10 && int64_t(j) - y >= 0 &&
                                      int64_t(j) - y < 10;
-                EXPECT_EQ(Get(*dst, i, j), covered ? fxtest::Tag(int(i - x), int(j - y)) : grey(50))
+                EXPECT_EQ(Get(*dst, i, j), covered ? orvtest::Tag(int(i - x), int(j - y)) : grey(50))
                     << x << "," << y << " at " << i << "," << j;
             }
     }

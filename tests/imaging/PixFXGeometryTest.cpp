@@ -11,16 +11,16 @@
 #include "imaging/NVPixFXGeometry.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/QtRegion.h"
-#include "tests/imaging/PixFXGeometrySupport.h"
+#include "tests/imaging/PixTestSupport.h"
 
 using namespace orv;
 using namespace orv::NVPixFX;
-using fxtest::Get;
-using fxtest::Px;
-using fxtest::SamePixels;
-using fxtest::Set;
-using fxtest::Tag;
-using fxtest::Tagged;
+using orvtest::Get;
+using orvtest::Px;
+using orvtest::SamePixels;
+using orvtest::Set;
+using orvtest::Tag;
+using orvtest::Tagged;
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST(PixFXGeometry, QuarterTurnsAndFlipsMatchImageMagick) {
     for (const Size s : {Size{5, 3}, Size{37, 70}, Size{64, 33}, Size{1, 9}}) {
         auto src = Tagged(s.w, s.h);
         for (const Op& op : ops) {
-            auto ref = fxtest::ThroughConvert(*src, op.args);
+            auto ref = orvtest::ThroughConvert(*src, op.args);
             ASSERT_TRUE(ref) << op.args;
             EXPECT_TRUE(SamePixels(*op.ours(*src), *ref)) << op.args << " on " << s.w << "x" << s.h;
         }
@@ -256,7 +256,7 @@ TEST(PixFXGeometry, FreeRotationOfTinyAndOddInputs) {
     EXPECT_TRUE(SamePixels(*Rotated(*src, HUGE_VALL), *src));
     // A constant picture stays constant wherever it is written.
     auto grey = std::make_unique<TNVPixBuf>(40, 30);
-    fxtest::Fill(*grey, Px{90, 90, 90});
+    orvtest::Fill(*grey, Px{90, 90, 90});
     auto r = Rotate(std::move(grey), 7);
     int written = 0;
     for (int y = 0; y < r->Height(); ++y)
@@ -287,7 +287,7 @@ TEST(PixFXGeometry, StraightenCropsToCoveredArea) {
     for (const Size s : {Size{120, 80}, Size{81, 121}, Size{64, 64}}) {
         for (double quarterDegrees : {4.0, -4.0, 20.0, -37.5, 120.0, 180.0}) {
             auto p = std::make_unique<TNVPixBuf>(s.w, s.h);
-            fxtest::Fill(*p, Px{200, 150, 100});
+            orvtest::Fill(*p, Px{200, 150, 100});
             auto r = Straighten(std::move(p), s.w / 2, s.h / 2, quarterDegrees);
             ASSERT_EQ(r->Width(), s.w);
             ASSERT_EQ(r->Height(), s.h);
@@ -492,7 +492,7 @@ TEST(PixFXGeometry, StarPointsNeverOverflowTheShape) {
 TEST(PixFXGeometry, StarRegionClipsThePicture) {
     ui::InstallQtRegions();
     TNVPixBuf b(80, 60);
-    fxtest::Fill(b, Px{10, 20, 30});
+    orvtest::Fill(b, Px{10, 20, 30});
     StarPoints(b, 80, 60, 50, 5);
     auto rgn = StarRegion(b, 5);
     ASSERT_TRUE(rgn);

@@ -6,14 +6,14 @@
 #include <climits>
 
 #include "imaging/NVPixFXEdges.h"
-#include "tests/imaging/PixFXGeometrySupport.h"
+#include "tests/imaging/PixTestSupport.h"
 
 using namespace orv;
 using namespace orv::NVPixFX;
-using fxtest::Get;
-using fxtest::Px;
-using fxtest::SamePixels;
-using fxtest::Set;
+using orvtest::Get;
+using orvtest::Px;
+using orvtest::SamePixels;
+using orvtest::Set;
 
 namespace {
 
@@ -66,25 +66,25 @@ TEST(RedEyeFix, HandWorkedPixelRule) {
     // 50 + 40 < 200; divisor 30: grey Trunc(310 / 3) = 103; spread 5:
     // red 82, green 98, blue 108. A 7 x 7 box (W = H = 6) has no ellipse test.
     TNVPixBuf p(7, 7);
-    fxtest::Fill(p, Px{50, 60, 200});
+    orvtest::Fill(p, Px{50, 60, 200});
     RedEyeFix(p, 0, 0, 6, 6, 40, 30, 5, 0);
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 7; ++x) EXPECT_EQ(Get(p, x, y), (Px{108, 98, 82})) << x << "," << y;
 
     // Strictly below: 160 + 40 = 200 is not below 200.
     TNVPixBuf q(3, 3);
-    fxtest::Fill(q, Px{50, 160, 200});
+    orvtest::Fill(q, Px{50, 160, 200});
     RedEyeFix(q, 0, 0, 2, 2, 40, 30, 5, 0);
     EXPECT_EQ(Get(q, 1, 1), (Px{50, 160, 200}));
 
     // Order 1 fixes green casts, order 2 blue ones; a spread that overshoots clamps.
     TNVPixBuf g(3, 3);
-    fxtest::Fill(g, Px{40, 220, 30});
+    orvtest::Fill(g, Px{40, 220, 30});
     RedEyeFix(g, 0, 0, 2, 2, 50, 10, 300, 1);
     // grey = Trunc(290 / 1) = 290: green ClampByte(-10) = 0, blue 255, red Trunc(232) = 232.
     EXPECT_EQ(Get(g, 2, 2), (Px{255, 0, 232}));
     TNVPixBuf b(3, 3);
-    fxtest::Fill(b, Px{230, 20, 40});
+    orvtest::Fill(b, Px{230, 20, 40});
     RedEyeFix(b, 0, 0, 2, 2, 50, 20, 0, 2);
     // grey = Trunc(290 / 2) = 145: green 145, blue 145, red 116.
     EXPECT_EQ(Get(b, 0, 0), (Px{145, 145, 116}));
@@ -95,7 +95,7 @@ TEST(RedEyeFix, HandWorkedPixelRule) {
 TEST(RedEyeFix, EllipseKeepsTheBoxCorners) {
     // W = 20, H = 10 (21 x 11 pixels): the corners lie outside the ellipse.
     TNVPixBuf p(30, 20);
-    fxtest::Fill(p, Px{20, 20, 220});
+    orvtest::Fill(p, Px{20, 20, 220});
     RedEyeFix(p, 2, 3, 20, 10, 30, 30, 0, 0);
     const Px red{20, 20, 220}, fixed{86, 86, 68};  // grey Trunc(260 / 3) = 86, red Trunc(68.8)
     EXPECT_EQ(Get(p, 2, 3), red);
@@ -168,7 +168,7 @@ TEST(RedEyeFix, HostileParametersDoNoHarm) {
         }
     // A clipped box narrower than 8 pixels drops the ellipse test.
     TNVPixBuf e(40, 40);
-    fxtest::Fill(e, Px{20, 20, 220});
+    orvtest::Fill(e, Px{20, 20, 220});
     RedEyeFix(e, 35, 0, 20, 20, 30, 30, 0, 0);
     for (int y = 0; y <= 20; ++y)
         for (int x = 35; x < 40; ++x) EXPECT_EQ(Get(e, x, y), (Px{86, 86, 68})) << x << "," << y;

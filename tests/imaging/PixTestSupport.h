@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers for the effect tests: pixel access, pattern fills, whole
-// buffer comparison and a round trip through ImageMagick (binary PPM).
+// Small helpers for the pixel buffer and effect tests: pixel access, pattern
+// fills, whole buffer comparison and a round trip through ImageMagick
+// (binary PPM).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 #include "imaging/NVPixBuf.h"
 #include "tests/support/TestEnv.h"
 
-namespace fxtest {
+namespace orvtest {
 
 struct Px {
     int b, g, r;
@@ -72,12 +73,12 @@ inline void WritePpm(const orv::TNVPixBuf& p, const std::string& path) {
             s += char(v.g);
             s += char(v.b);
         }
-    orvtest::WriteFile(path, s);
+    WriteFile(path, s);
 }
 
 /// Reads a binary PPM with maxval 255 (null when it is not one).
 inline std::unique_ptr<orv::TNVPixBuf> ReadPpm(const std::string& path) {
-    const std::string s = orvtest::ReadFile(path);
+    const std::string s = ReadFile(path);
     size_t pos = 0;
     auto token = [&]() {
         while (pos < s.size() && (isspace(static_cast<unsigned char>(s[pos])) || s[pos] == '#')) {
@@ -107,7 +108,7 @@ inline std::unique_ptr<orv::TNVPixBuf> ReadPpm(const std::string& path) {
 /// The buffer run through `convert in.ppm <args> out.ppm`; null when the
 /// tool failed.
 inline std::unique_ptr<orv::TNVPixBuf> ThroughConvert(const orv::TNVPixBuf& p, const std::string& args) {
-    orvtest::TempDir dir;
+    TempDir dir;
     const std::string in = dir.file("in.ppm"), out = dir.file("out.ppm");
     WritePpm(p, in);
     const std::string cmd = "convert '" + in + "' " + args + " -depth 8 'ppm:" + out + "' 2>/dev/null";
@@ -115,4 +116,4 @@ inline std::unique_ptr<orv::TNVPixBuf> ThroughConvert(const orv::TNVPixBuf& p, c
     return ReadPpm(out);
 }
 
-}  // namespace fxtest
+}  // namespace orvtest
