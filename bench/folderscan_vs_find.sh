@@ -10,13 +10,9 @@
 # of 5, output to /dev/null. Ratio = ours / find. Target: within 3x.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-BUILD=${1:-build}
-BENCH=$BUILD/bench/bench_folderscan
-if [[ ! -x $BENCH ]]; then
-    echo "no $BENCH: build it first (cmake --build $BUILD --target bench_folderscan)" >&2
-    exit 1
-fi
+need_bench "${1:-build}" bench_folderscan
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/folderscan-cmp.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
