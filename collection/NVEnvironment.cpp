@@ -4,6 +4,7 @@
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/base/Dialogs.h"
@@ -187,14 +188,23 @@ void tNVEnvironment::calcthumbs(int width, int height) {
     // A stored column or row count below 1 would divide by zero: count it as 1.
     int cols = thumbsx < 1 ? 1 : thumbsx;
     int rows = thumbsy < 1 ? 1 : thumbsy;
-    thumbcellx = static_cast<int>(Trunc(static_cast<double>(width - (cols - 1) * minspace) / cols));
-    thumbcelly = static_cast<int>(Trunc(static_cast<double>(height - minspace * (rows - 1)) / rows));
+    // Worked in doubles so that a stored gap cannot overflow; a gap too
+    // large for the area still leaves cells of at least one pixel.
+    auto cell = [this](int extent, int count) {
+        double c = Trunc((static_cast<double>(extent) - static_cast<double>(count - 1) * minspace) / count);
+        return static_cast<int>(std::clamp(c, 1.0, 2147483647.0));
+    };
+    thumbcellx = cell(width, cols);
+    thumbcelly = cell(height, rows);
     if (!sz) return;
     sz->Reset(thumbcellx, thumbcelly);
     sz->SetImageMode(0);
     sz->SetPanMode(4);
     sz->Image->SetLocked(true);
     sz->Frame->SetValues(thumbpagex, thumbpagey);
+    // The bevel's carried first value is 10 and its kind the bevel setting
+    // (what thumbnails scaled to the grid take); the border pair holds the
+    // gap between cells, which the thumbnail pages add to the cell pitch.
     sz->Bevel->SetValues(10, bevel);
     sz->Border->SetValues(minspace, minspace);
 }

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Canvas.h"
 #include "platform/base/Color.h"
 #include "platform/base/Object.h"
 #include "platform/base/StringList.h"
@@ -30,6 +32,7 @@ class tNVEnvironment;
 class tNVSizes;
 class tnvEffects;
 class tNVPlayItem;
+class tNVPlayList;
 
 // ---- method types of the environment's events ----
 /// (sender, request code)
@@ -413,6 +416,110 @@ private:
 
 public:
     // ---- end of folders and files ----
+
+    // ---- layouts, thumbnail grid, play queue and appearance (NVEnvironmentLayouts.cpp) ----
+    // The ten layout presets and their descriptions, the thumbnail grid and
+    // page stepping, the fitting flags, the background play queue, the
+    // colour scheme, menu lettering and the rotated fonts. What needs the
+    // real user interface goes through the hooks below, which the shell
+    // installs; each may be left empty.
+
+    static constexpr int PresetCount = 10;
+    /// The texts of the six layouts older versions built in for presets
+    /// 1..6 (index 0..5); a preset still beginning with one is laid out anew.
+    static const std::array<const char*, 6> OldPresetTexts;
+    /// A preset is empty while its frame width is 0.
+    static bool PresetEmpty(const tNVSizes& preset);
+    /// "Preset configuration number n   -   " and the preset's description,
+    /// for preset index 0..9; any other index gives false and an empty text.
+    bool getdesc(int index, std::string& text) const;
+    /// Lays out the presets for the picture area: presets 1..6 still holding
+    /// an old built-in layout are emptied; with preset 1 empty the adjustment
+    /// window is seeded; the thumbnail page becomes the picture area; every
+    /// empty preset gets its standard layout.
+    void setthesizes();
+    /// Only when the record is empty: reset to width x height, the image
+    /// mode, both borders `border` (negative: drawn inside the frame).
+    static void setstdsize(tNVSizes& record, int width, int border, int mode, int height);
+    /// Copies a layout: scale, border, frame, display, bevel, pan and pan
+    /// mode (pan lock off), colour; a custom-sized image is scaled to the
+    /// target's picture; last the image mode. Position and caption are not
+    /// copied. `flag` has no effect.
+    static void CopySizes(const tNVSizes& source, tNVSizes& target, bool flag = false);
+    /// Applies preset n (1..10; others do nothing): its layout when it is not
+    /// empty, its effects text always into `effects`, then the target's
+    /// position (0, 0).
+    void CopyStdSizes(int n, tNVSizes& target);
+    /// Stores the layout as preset n (1..10; others do nothing) with the
+    /// text of the current effects.
+    void SetStdSizes(int n, const tNVSizes& source);
+    /// DefSize1..DefSize4 := the values; width and height go on to the
+    /// adjustment window through OnSeedArray.
+    void SeedArray(int width, int height, int third, int fourth);
+    std::function<void(int width, int height)> OnSeedArray;
+
+    /// Columns and rows, each limited to 1..10; the grid is worked out for
+    /// the picture area; request 5 when `notify`.
+    void setthumbsxandy(int columns, int rows, bool notify);
+    /// The same for one of them, always with request 5.
+    void setthumbsx(int count);
+    void setthumbsy(int count);
+    /// The playlist whose thumbnail pages show (Thumbpl), or none.
+    tNVPlayList* ThumbPlayList() const;
+    /// Thumbnail page stepping: without a page list the current item's list
+    /// and page are taken; n = 4 shows the next page, n = 5 the previous one;
+    /// other n do nothing.
+    void Playint(int n);
+    /// Shrinkit, Stretchit, centrepic, fillit in that order.
+    void shrink(bool shrinkIt, bool stretchIt, bool centre, bool fill);
+
+    /// ControlCol := colour; BorderCol := each of red, green and blue 20
+    /// darker (not below 0; a system colour is resolved first); repaint.
+    void SetControlCol(TColor colour);
+    /// FontCol := colour; the main window takes it through OnFontColChanged.
+    void SetFontCol(TColor colour);
+    /// skin := on; the main window changes its scheme through OnSkinChanged.
+    void ChangeSkin(int on);
+    /// Repaints the main window through OnRepaintAll.
+    void repaintall();
+    std::function<void(int on)> OnSkinChanged;
+    std::function<void(TColor colour)> OnFontColChanged;
+    std::function<void()> OnRepaintAll;
+
+    /// The background play queue holds at most this many items.
+    static constexpr int MaxQueuedItems = 100;
+    /// Appends the item while QueueBg is set and the queue has room; an item
+    /// already queued is not added twice. Each outcome is logged.
+    void AddItemToQueue(tNVPlayItem* item);
+    void ClearQueue();
+    /// Takes the first queued item off and plays it (nothing when empty).
+    void PlayNextItem();
+
+    static constexpr int RotatedFontCount = 18;
+    /// The main font turned by 5 x (index + 1) + 180 degrees (185 to 270) for
+    /// index 0..17; none for any other index.
+    std::optional<TFont> getfont(int index) const;
+    /// The main window's font (the shell installs it); when unset a font
+    /// named `mainfontname`.
+    std::function<TFont()> MainFormFont;
+
+    /// A menu entry as adjustmenus sees it; the shell wraps its menus.
+    class tNVMenuEntry {
+    public:
+        virtual ~tNVMenuEntry() = default;
+        virtual int Count() const = 0;
+        virtual tNVMenuEntry* Entry(int index) = 0;
+        virtual bool Visible() const = 0;
+        virtual std::string Caption() const = 0;
+        virtual void SetCaption(const std::string& caption) = 0;
+    };
+    /// Letters the captions of the visible entries below `item` ("a.  ",
+    /// "b.  ", ..., then ".  " alone from the 27th on), separators ("-")
+    /// and hidden entries left out; each lettered entry's own entries are
+    /// lettered from "a" again.
+    void adjustmenus(tNVMenuEntry& item);
+
+    // ---- end of layouts, thumbnail grid, play queue and appearance ----
 
 private:
     struct Listener {
