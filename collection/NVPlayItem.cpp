@@ -602,11 +602,12 @@ void tNVPlayItem::ReadMetaData() {
 
 bool tNVPlayItem::Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, bool into, bool copy,
                            bool refresh) {
-    if (!SubList) return OwnerList ? OwnerList->Takeover(sender, selection, this, copy, refresh) : false;
-    if (into) return SubList->Takeover(sender, selection, nullptr, copy, refresh);
-    if (SubList->Open)
-        return SubList->Takeover(sender, selection, dynamic_cast<tNVPlayItem*>(sender), copy, refresh);
-    return OwnerList ? OwnerList->Takeover(sender, selection, this, copy, refresh) : false;
+    TObject* self = this;
+    if (!SubList) return OwnerList ? OwnerList->Takeover(self, selection, into, copy, refresh) : false;
+    if (into) return SubList->Takeover(static_cast<TObject*>(nullptr), selection, true, copy, refresh);
+    // Anchored at the sender: an item of the sub-list, or the contents panel (the top).
+    if (SubList->Open) return SubList->Takeover(sender, selection, into, copy, refresh);
+    return OwnerList ? OwnerList->Takeover(self, selection, into, copy, refresh) : false;
 }
 
 bool tNVPlayItem::pirenamefile(const std::string& newFileName, bool keepOldName) {
@@ -667,17 +668,14 @@ void tNVPlayItem::OnReorder(int fromSlot, int toSlot) {
     Environment->Request(this, 5);
     Environment->Thumbpl = thumbs;
     Environment->Thumbset = page;
+    if (auto* list = dynamic_cast<tNVPlayList*>(thumbs); list && page != 0) list->Replay(page, false);
 }
 
 void tNVPlayItem::OnSplit(TObject* sender) {
     (void)sender;
     if (!OwnerList) return;
-    tNVPlayItem* copy = Clone();
-    if (!copy) return;
-    int at = IndexInOwner() + 1;
-    copy->OwnerList = OwnerList;
-    OwnerList->Add(copy);
-    OwnerList->Move(copy, at);
+    // The copy starts where this item's marked part ends.
+    if (!OwnerList->duplicate(this, true, false)) return;
     if (Environment) Environment->Request(this, 5);
 }
 

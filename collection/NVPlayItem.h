@@ -189,6 +189,35 @@ public:
     /// Called by a going controller.
     void ForgetController(tNVPicture* c);
 
+    // ---- commands (NVPlayItemCommands.cpp) ----
+    /// Moves the item by `delta` places in its owner list (limited to it).
+    void Shift(int delta);
+    /// Moves the item to `index` of its owner list (at most the last index).
+    void SetIndexof(int index);
+    /// Opens or closes the item's sub-list; forgets the shown thumbnail
+    /// page; raises request 5 unless the sender is a playlist.
+    void Toggle(TObject* sender, bool flag1, bool flag2);
+    /// For music and sound media: whether the item waits (it is sounding,
+    /// or music plays and SkipIfBusy is on; then it joins the background
+    /// queue when it is not sounding). False for every other item.
+    bool SkipMe();
+    /// Sets the key number and saves the record scrambled; sub-items too.
+    void Encrypt(int32_t keyNumber);
+    /// Deletes the item's file (and, after asking, those of its sub-list).
+    /// True when the item may leave its list; false when refused, cancelled
+    /// or when its own file could not be deleted.
+    bool DelPic(TObject* sender, bool ownFileOnly);
+    /// A copy of a text item right after it, both holding `text`.
+    tNVPlayItem* splittext(const std::string& text);
+    /// Copies the item's file (or those of its sub-list) into the
+    /// environment's `initialdir` for publishing and mail (see the code).
+    /// The user's original is never moved.
+    void Extract(bool loadOnly, bool thumbnail, bool full, TStringList* fullList, TStringList* thumbList,
+                 TStringList* keywordList, bool asIs);
+    /// The target file name of Extract: the item's name with `extension`,
+    /// one bare name, with \ / : * ? < > | (and line breaks) made blanks.
+    std::string ExtractName(const std::string& extension) const;
+
 protected:
     /// The layout step of Play.
     void LayOut(bool rescale);

@@ -722,16 +722,6 @@ int MakeItemsForFiles(const TStringList& files, tNVPlayList& list) {
 }
 
 
-bool tNVPlayList::Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, tNVPlayItem* anchor,
-                           bool copy, bool refresh) {
-    (void)sender;
-    (void)selection;
-    (void)anchor;
-    (void)copy;
-    (void)refresh;
-    return false;
-}
-
 void tNVPlayList::changefilerepname(const std::string& fromRef, const std::string& toRef) {
     // Copies: the names may be fields of one of the items changed below.
     const std::string from = fromRef, to = toRef;

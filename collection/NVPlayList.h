@@ -14,6 +14,7 @@
 // the folder and keeps its items' texts in folder-information files (see
 // NVFolderInfo.h). A store category list (tNVPlayListcDb) reads nothing.
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -128,8 +129,8 @@ public:
     /// Plays the first thumbnail page whose page number is at least `page`
     /// (as new, with `show`); nothing when there is none.
     void Replay(int page, bool show);
-    /// Always none: the list offers no first thumbnail page.
-    tNVPlayItem* firstthumb() const { return nullptr; }
+    /// The list's first thumbnail page, or none.
+    tNVPlayItem* firstthumb() const;
     /// True when entering `item`'s sub-list below this list would come back
     /// to a list on the way up (the same item, or the same file of the same
     /// store). Items without sub-lists are never circular.
@@ -160,15 +161,57 @@ public:
     virtual bool SavePL();
 
     // ---- hooks of the list commands ----
-    /// Hands the selection to this list beside `anchor` (or at the end
-    /// without one). The base list takes nothing and returns false.
+    /// Hands the selection to this list beside `anchor`; without one at the
+    /// top when the sender is not a play item (the contents panel), else at
+    /// the end. The full form is Takeover(anchor, selection, into, ...).
     virtual bool Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, tNVPlayItem* anchor,
                           bool copy, bool refresh);
     /// Re-points the items: every store name `from` and every file name
     /// `from` becomes `to`.
     virtual void changefilerepname(const std::string& from, const std::string& to);
-    /// The list's HTML contents text; the base list has none.
-    virtual std::string getcontents() const { return std::string(); }
+    /// The list's HTML contents text: a numbered line per unlocked item
+    /// other than a thumbnail page, names escaped.
+    virtual std::string getcontents() const;
+
+    // ---- commands (NVPlayListCommands.cpp) ----
+    /// Moves or copies a selection into this list. `anchor` is an item of
+    /// this list (the selection lands after it), another object (the
+    /// contents panel: the selection lands at the top) or none (at the end).
+    /// Nothing goes into a search-result list. Refuses to carry an open
+    /// playlist that is not the last of the selection. True when the
+    /// selection was handled to its end.
+    bool Takeover(TObject* anchor, const std::vector<tNVPlayItem*>& selection, bool into, bool copy, bool refresh);
+    /// Moves or copies one item into this list (see Takeover); false when
+    /// the item was refused or left where it was.
+    bool TakeoverItem(TObject* anchor, tNVPlayItem* item, bool copy);
+    /// A copy of `item` right after it in its own list (this list); with
+    /// `adjust` a marked movie part starts where the source's ended; with
+    /// `newEntry` the copy is nameless and registered in its store. None
+    /// for an item not in this list.
+    tNVPlayItem* duplicate(tNVPlayItem* item, bool adjust, bool newEntry);
+    /// Moves the selection to stand from one place above (up) or below the
+    /// anchor on, a thumbnail page passed over; raises request 5.
+    void Shiftselection(tNVPlayItem* anchor, const std::vector<tNVPlayItem*>& selection, bool up);
+    /// Adds to `results` the items whose keywords (or, with `fullText`,
+    /// texts) hold the include patterns (all or any) and none of the
+    /// exclude patterns, searching the sub-lists too. Not owned.
+    void SearchFor(const TStringList& include, const TStringList& exclude, bool fullText, bool allMustMatch,
+                   std::vector<tNVPlayItem*>& results);
+    /// Replaces the first keyword equal (ignoring case) to `oldKeyword` in
+    /// every unlocked playable item, here and below; saves the lists that
+    /// changed. True when an item of this list changed.
+    bool ReplaceKW(const std::string& oldKeyword, const std::string& newKeyword);
+    /// Moves a folder item's folder into this folder list's folder (never
+    /// over an existing one) and re-points the item and its list. False
+    /// when nothing moved.
+    bool realignplayitem(tNVPlayItem* folderItem);
+    /// realignplayitem for every folder item of a folder list.
+    void realignall();
+    /// One HTML table row of an item: prefix + name, description (escaped).
+    void AddItemToString(TStringList& lines, const std::string& prefix, tNVPlayItem* item);
+    /// The list as HTML table rows (or, with a topic list, the help page
+    /// names of its items); returns the mode (see the code).
+    int AddToString(TStringList& lines, const std::string& prefix, int mode, TStringList* topics);
 
 protected:
     /// Logs what reading `file` could not use; tells the user when the file
@@ -185,6 +228,8 @@ private:
     friend class tNVPlayItem;
     std::vector<tNVPlayItem*> items_;
     std::unordered_set<const tNVPlayItem*> members_;  ///< the same items, for quick tests
+    /// Sources taken out by a move, freed when the move has ended.
+    std::vector<std::unique_ptr<tNVPlayItem>> pendingFree_;
 };
 
 /// The list of one folder on disk.
