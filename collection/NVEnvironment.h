@@ -521,6 +521,76 @@ public:
 
     // ---- end of layouts, thumbnail grid, play queue and appearance ----
 
+    // ---- gallery pages and export stamp (NVEnvironmentGallery.cpp) ----
+    // The HTML gallery pages (index pages, picture pages, page head and
+    // page drop-down), the playlist link of the text panes, the stamp put
+    // onto exported pictures and the free names of sized copies. Every text
+    // that comes from settings, names or records is HTML-escaped and every
+    // file name in a link is percent-encoded; the template parts and the
+    // page title line are the user's own markup and go in as they are.
+
+    /// The web address named in every gallery page.
+    static const char* const ProductWebAddress;
+    /// Splits a template page: head = the text before the first "</head>"
+    /// (exact case; without it the head is empty and the whole text goes
+    /// on); top = the rest through the first "<!Orvinel>" (empty without the
+    /// tag); tail = what follows. Each part is set from its text's lines.
+    static void SplitGalleryTemplate(const std::string& text, TStringList& head, TStringList& top,
+                                     TStringList& tail);
+    /// Entry `index` of the gallery style list; an entry missing from a
+    /// short stored list gives its default.
+    std::string GalleryStyle(int index) const;
+    /// "\"#rrggbb\"" (lower-case hex, quotes included) of a decimal colour
+    /// number (red in the low byte); raises EConvertError when the text is
+    /// not a decimal number.
+    static void HtmlColour(const std::string& number, std::string& text);
+    /// Appends a page's head, script, body tag and navigation table to
+    /// `lines`. `head` and `body` are the template parts, filled here when
+    /// empty and kept for later pages. `pagenames` may be null.
+    void WritePageHead(int index, TStringList& lines, const TStringList* pagenames, TStringList& head,
+                       TStringList& body, const std::string& keywords, const std::string& prefix,
+                       const std::string& titleline);
+    /// Appends the page drop-down (only with more than one page and style
+    /// entry 18 on).
+    void WritePageSelect(int index, TStringList& lines, const TStringList* pagenames);
+    /// Fills `output` with the index page `page` for the first (at most 100)
+    /// pictures and, with style entry 20 on and as many thumbnails as
+    /// pictures, saves one page per picture beside its pictures folder and
+    /// puts that page's path in place of the picture in `pictures`. `items`
+    /// holds each picture's keyword text with its tNVPlayItem as object (may
+    /// be shorter: no keywords, no description). Raises EConvertError for a
+    /// bad colour entry and the file error when a page cannot be saved.
+    void makehtml(int page, TStringList& pictures, const std::string& titleline, TStringList& tail,
+                  TStringList& body, TStringList& head, const TStringList& items, const TStringList& pagenames,
+                  TStringList& output, const TStringList& thumbs);
+    /// The link of a playlist for the text panes: the contents tree list
+    /// hands in the item of its first row (null when it has no rows). The
+    /// link names that item's file with the extension ".htm"; empty without
+    /// an item.
+    static std::string getlink(const tNVPlayItem* firstRow);
+
+    /// Stamps the logo and the caption text onto `bmp` while `publishing`
+    /// is set and the frame of `pictureSizes` is wider than 300 pixels;
+    /// `publishing` is cleared in every case. A logo that is missing or
+    /// cannot be read is left out (a diagnostics line says why).
+    void ColorinBitMap(TBitmap& bmp, const tNVSizes& pictureSizes);
+    /// Where a w x h block goes in a W x H picture at anchor `pos` (0..8:
+    /// top left .. bottom right, row by row; other values top left) with
+    /// margin m.
+    static TPoint StampPlace(int pos, int W, int H, int w, int h, int m);
+    /// A free name for a copy of `name`. The candidates form a chain of
+    /// "Sized Copy of " / "Sized Copy (n) of " names. Without `shift` the
+    /// result is the first candidate that does not exist. With `shift`
+    /// every existing file of the chain moves one step along it so that
+    /// `name` itself becomes free, and the result is `name`. At `most`
+    /// candidates (not for ".db" files) the chain ends in a fresh name
+    /// ("... (2).ext", "... (3).ext", ...) instead of deleting the last
+    /// copy: no file is ever deleted or overwritten. Raises EInOutError when
+    /// a move fails (the name is then still taken) or no fresh name is left.
+    static void GetNextClearVersion(const std::string& name, bool shift, std::string& result, int most);
+
+    // ---- end of gallery pages and export stamp ----
+
 private:
     struct Listener {
         int handle;
