@@ -602,12 +602,11 @@ void tNVPlayItem::ReadMetaData() {
 
 bool tNVPlayItem::Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, bool into, bool copy,
                            bool refresh) {
-    TObject* self = this;
-    if (!SubList) return OwnerList ? OwnerList->Takeover(self, selection, into, copy, refresh) : false;
-    if (into) return SubList->Takeover(static_cast<TObject*>(nullptr), selection, true, copy, refresh);
-    // Anchored at the sender: an item of the sub-list, or the contents panel (the top).
-    if (SubList->Open) return SubList->Takeover(sender, selection, into, copy, refresh);
-    return OwnerList ? OwnerList->Takeover(self, selection, into, copy, refresh) : false;
+    if (!SubList) return OwnerList ? OwnerList->Takeover(sender, selection, this, copy, refresh) : false;
+    if (into) return SubList->Takeover(sender, selection, nullptr, copy, refresh);
+    if (SubList->Open)
+        return SubList->Takeover(sender, selection, dynamic_cast<tNVPlayItem*>(sender), copy, refresh);
+    return OwnerList ? OwnerList->Takeover(sender, selection, this, copy, refresh) : false;
 }
 
 bool tNVPlayItem::pirenamefile(const std::string& newFileName, bool keepOldName) {

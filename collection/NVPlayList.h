@@ -129,8 +129,8 @@ public:
     /// Plays the first thumbnail page whose page number is at least `page`
     /// (as new, with `show`); nothing when there is none.
     void Replay(int page, bool show);
-    /// The list's first thumbnail page, or none.
-    tNVPlayItem* firstthumb() const;
+    /// Always none: the list offers no first thumbnail page.
+    tNVPlayItem* firstthumb() const { return nullptr; }
     /// True when entering `item`'s sub-list below this list would come back
     /// to a list on the way up (the same item, or the same file of the same
     /// store). Items without sub-lists are never circular.
@@ -161,9 +161,10 @@ public:
     virtual bool SavePL();
 
     // ---- hooks of the list commands ----
-    /// Hands the selection to this list beside `anchor`; without one at the
-    /// top when the sender is not a play item (the contents panel), else at
-    /// the end. The full form is Takeover(anchor, selection, into, ...).
+    /// Hands the selection to this list after `anchor`, or at the end
+    /// without one (the items' Takeover routes through here). The full form,
+    /// Takeover(anchor, selection, into, ...), also puts a selection at the
+    /// top when the anchor is the contents panel.
     virtual bool Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, tNVPlayItem* anchor,
                           bool copy, bool refresh);
     /// Re-points the items: every store name `from` and every file name

@@ -76,23 +76,13 @@ bool containsAny(const std::string& lowerPattern, std::initializer_list<const st
 
 }  // namespace
 
-// ---------------------------------------------------------------- lookup
-
-tNVPlayItem* tNVPlayList::firstthumb() const {
-    for (tNVPlayItem* item : items_)
-        if (isPage(item)) return item;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- moving and copying
 
 bool tNVPlayList::Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, tNVPlayItem* anchor,
                            bool copy, bool refresh) {
-    // The older form: an anchor item, or the sender (the contents panel)
-    // when there is none.
-    TObject* a = anchor;
-    if (!a && sender && !dynamic_cast<tNVPlayItem*>(sender)) a = sender;
-    return Takeover(a, selection, false, copy, refresh);
+    // After the anchor item, or into the list (at its end) without one.
+    (void)sender;
+    return Takeover(static_cast<TObject*>(anchor), selection, anchor == nullptr, copy, refresh);
 }
 
 bool tNVPlayList::Takeover(TObject* anchor, const std::vector<tNVPlayItem*>& selection, bool into, bool copy,
