@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayListSupport.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Progress.h"
+
+using namespace orv;
+using orvtest::ListWorld;
+
+namespace {
+
+tNVPlayItem* Pic(tNVPlayList& list, const std::string& name, const std::string& file = "") {
+    return new tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list, "General",
+                               name);
+}
+
+tNVPlayItemPL* Sub(tNVPlayList& list, const std::string& name) {
+    auto* p = new tNVPlayItemPL(list.Environment, "", &list, "General", name);
+    p->SubList->Embedded = true;
+    p->SubList->ReadFlag = true;
+    return p;
+}
+
+std::vector<std::string> Names(const tNVPlayList& l) {
+    std::vector<std::string> v;
+    for (auto* i : l.Items()) v.push_back(i->Name);
+    return v;
+}
+
+/// A progress panel that says cancelled once it has been moved `after` times.
+struct CancelAfter : IProgress {
+    explicit CancelAfter(int n) : after(n) {}
+    int after, pos = 0, max = 0, moves = 0;
+    void SetMax(int m) override { max = m; }
+    void SetPosition(int p) override {
+        pos = p;
+        ++moves;
+    }
+    int Position() const override { return pos; }
+    int Max() const override { return max; }
+    void SetCaption(const std::string&) override {}
+    bool Cancelled() const override { return moves > after; }
+};
+
+struct ServicesGuard {
+    ~ServicesGuard() { SetPlayItemServices(tNVPlayItemServices{}); }
+};
+
+}  // namespace
+
+TEST(ItemCommands, ShiftAndSetIndexStayInsideTheList) {
+    ListWorld w;
+    tNVPlayItem* a = Pic(*w.root, "a");
+    Pic(*w.root, "b");
+    Pic(*w.root, "c");
+    a->Shift(1);
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"b", "a", "c"}));
+    a->Shift(10);
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"b", "c", "a"}));
+    a->Shift(-10);
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"a", "b", "c"}));
+    a->SetIndexof(99);
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"b", "c", "a"}));
+    a->SetIndexof(-3);
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// A selection dropped onto a closed playlist item lands beside it in the
+// owner list; onto an item without sub-list, after it.
+TEST(ItemCommands, TakeoverOntoClosedPlaylistPlacesBesideIt) {
+    ListWorld w;
+    auto* src = Sub(*w.root, "src");
+    tNVPlayItem* x = Pic(*src->SubList, "x");
+    tNVPlayItem* y = Pic(*src->SubList, "y");
+    auto* closed = Sub(*w.root, "closed");
+    Pic(*w.root, "last");
+    EXPECT_TRUE(closed->Takeover(nullptr, {x, y}, false, false, false));
+    EXPECT_EQ(Names(*w.root), (std::vector<std::string>{"src", "closed", "x", "y", "last"}));
+    EXPECT_EQ(closed->SubList->Count(), 0);
+    // "into": at the bottom of the sub-list.
+    Pic(*closed->SubList, "first");
+    EXPECT_TRUE(closed->Takeover(nullptr, {x}, true, false, false));
+    EXPECT_EQ(Names(*closed->SubList), (std::vector<std::string>{"first", "x"}));
+}
+
+TEST(ItemCommands, ToggleRaisesRefreshUnlessAListAsks) {
+    ListWorld w(true);
+    auto* p = Sub(*w.root, "p");
+    TObject sentinel;
+    w.env.Thumbpl = &sentinel;
+    p->Toggle(nullptr, false, false);
+    EXPECT_TRUE(p->SubList->Open);
+    EXPECT_EQ(w.env.Thumbpl, nullptr);
+    EXPECT_EQ(w.requests, (std::vector<int>{5}));
+    p->Toggle(w.root.get(), false, false);
+    EXPECT_FALSE(p->SubList->Open);
+    EXPECT_EQ(w.requests, (std::vector<int>{5}));
+}
+
+TEST(ItemCommands, SkipMeQueuesMusicWhileBusy) {
+    ListWorld w(true);
+    tNVPlayItem* pic = Pic(*w.root, "pic");
+    auto* song = new tNVPlayItemMPEG(&w.env, "/m/song.mp3", w.root.get(), "General", "song");
+    song->Extension = ".mp3";
+    EXPECT_FALSE(pic->SkipMe());
+    w.env.MusicFlag = false;
+    EXPECT_FALSE(song->SkipMe());
+    w.env.MusicFlag = true;
+    w.env.SkipIfBusy = false;
+    EXPECT_FALSE(song->SkipMe());
+    w.env.SkipIfBusy = true;
+    w.env.QueueBg = true;
+    EXPECT_TRUE(song->SkipMe());
+    ASSERT_EQ(w.env.bgqueue.size(), 1u);
+    EXPECT_EQ(w.env.bgqueue[0], song);
+    w.env.bgqueue.clear();
+    // A sounding item waits without joining the queue.
+    song->Sounding = true;
+    EXPECT_TRUE(song->SkipMe());
+    EXPECT_TRUE(w.env.bgqueue.empty());
+}
+
+// An empty playlist or a search-result list asks nothing and goes on with
+// its own file only.
+TEST(ItemCommands, DelPicEmptyAndSearchResultListsAskNothing) {
+    orvtest::TempDir t;
+    ListWorld w;
+    TScriptedDialogs d;  // any question would throw
+    w.env.userecyclebin = false;
+    orvtest::WriteFile(t.file("empty.zelpl"), "x");
+    auto* empty = new tNVPlayItemPL(&w.env, t.file("empty.zelpl"), w.root.get(), "General", "empty");
+    EXPECT_TRUE(empty->DelPic(nullptr, false));
+    EXPECT_FALSE(FileExists(t.file("empty.zelpl")));
+
+    orvtest::WriteFile(t.file("in.jpg"), "keep");
+    auto* sr = Sub(*w.root, "found");
+    sr->TypeTag = "sr";
+    Pic(*sr->SubList, "in", t.file("in.jpg"));
+    EXPECT_TRUE(sr->DelPic(nullptr, false));
+    EXPECT_TRUE(FileExists(t.file("in.jpg")));
+    EXPECT_TRUE(d.Log().empty());
+}
+
+TEST(ItemCommands, DelPicAsksAndDeletesTheListsFiles) {
+    for (int answer : {mrCancel, mrNo, mrYes}) {
+        orvtest::TempDir t;
+        ListWorld w;
+        w.env.userecyclebin = false;
+        TScriptedDialogs d;
+        d.Plan(answer);
+        auto* p = Sub(*w.root, "trip");
+        for (const char* n : {"a", "b"}) {
+            orvtest::WriteFile(t.file(std::string(n) + ".jpg"), n);
+            Pic(*p->SubList, n, t.file(std::string(n) + ".jpg"));
+        }
+        const bool result = p->DelPic(nullptr, false);
+        ASSERT_EQ(d.Log().size(), 1u);
+        EXPECT_EQ(d.Log()[0].text, "Do you want to delete the 2 files used by playlist trip??");
+        EXPECT_EQ(result, answer != mrCancel);
+        EXPECT_EQ(FileExists(t.file("a.jpg")), answer != mrYes);
+        EXPECT_EQ(FileExists(t.file("b.jpg")), answer != mrYes);
+        EXPECT_EQ(p->SubList->Count(), answer == mrYes ? 0 : 2);
+    }
+}
+
+// Cancelling the delete progress: the list item stays (false), the files
+// deleted so far (from the last) are gone, the others kept.
+TEST(ItemCommands, DelPicCancelledHalfWay) {
+    orvtest::TempDir t;
+    ServicesGuard guard;
+    tNVPlayItemServices s;
+    s.MakeProgressPanel = [](const std::string& caption, int) -> std::unique_ptr<IProgress> {
+        EXPECT_EQ(caption, "Deleting files from big");
+        return std::make_unique<CancelAfter>(1);
+    };
+    SetPlayItemServices(s);
+    ListWorld w;
+    w.env.userecyclebin = false;
+    TScriptedDialogs d;
+    d.Plan(mrYes);
+    auto* dir = new tNVPlayItemPLdir(&w.env, "", t.path(), w.root.get(), "General", "big");
+    for (const char* n : {"a", "b", "c"}) {
+        orvtest::WriteFile(t.file(std::string(n) + ".jpg"), n);
+        Pic(*dir->SubList, n, std::string(n) + ".jpg");
+    }
+    EXPECT_FALSE(dir->DelPic(nullptr, false));
+    EXPECT_EQ(d.Log()[0].text, "Do you want to delete the 3 files in directory big??");
+    EXPECT_FALSE(FileExists(t.file("c.jpg")));
+    EXPECT_TRUE(FileExists(t.file("b.jpg")));
+    EXPECT_TRUE(FileExists(t.file("a.jpg")));
+    EXPECT_TRUE(DirectoryExists(t.path()));
+}
+
+TEST(ItemCommands, DelPicWholeDatabaseAsksOnly) {
+    ListWorld w;
+    TScriptedDialogs d;
+    d.Plan(mrNo);
+    d.Plan(mrYes);
+    auto* db = new tNVPlayItemcdb(&w.env, "00000D", w.root.get(), "General", "mydb");
+    EXPECT_FALSE(db->DelPic(nullptr, false));
+    EXPECT_TRUE(db->DelPic(nullptr, false));
+    ASSERT_EQ(d.Log().size(), 2u);
+    EXPECT_EQ(d.Log()[0].text, "Sure you want to delete the whole database mydb?");
+}
+
+TEST(ItemCommands, SplitTextNeverOverwrites) {
+    orvtest::TempDir t;
+    ListWorld w;
+    orvtest::WriteFile(t.file("notes.txt"), "old\r\n");
+    orvtest::WriteFile(t.file("notes_1.txt"), "someone else's\r\n");
+    auto* txt = new tNVPlayItemTxt(&w.env, t.file("notes.txt"), w.root.get(), "General", "notes");
+    txt->Extension = ".txt";
+    Pic(*w.root, "after");
+    tNVPlayItem* copy = txt->splittext("split text");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(w.root->IndexOf(copy), 1);
+    EXPECT_EQ(orvtest::ReadFile(t.file("notes_1.txt")), "someone else's\r\n");
+    EXPECT_NE(copy->GetFileName(), t.file("notes_1.txt"));
+    EXPECT_EQ(ExtractFilePath(copy->GetFileName()), ExtractFilePath(t.file("x")));
+    EXPECT_EQ(orvtest::ReadFile(copy->GetFileName()), "split text\r\n");
+    EXPECT_EQ(orvtest::ReadFile(t.file("notes.txt")), "split text\r\n");
+}
+
+TEST(ItemCommands, ExtractNameMakesOneSafeName) {
+    ListWorld w;
+    struct Case {
+        const char* name;
+        const char* want;
+    };
+    for (const Case& c : {Case{"a:b?c", "a b c.jpg"}, Case{"../../etc/passwd", ".. .. etc passwd.jpg"},
+                          Case{"x<y>|z*", "x y  z .jpg"}, Case{"line\nbreak", "line break.jpg"}}) {
+        tNVPlayItem* p = Pic(*w.root, c.name);
+        EXPECT_EQ(p->ExtractName(".jpg"), c.want) << c.name;
+        EXPECT_EQ(p->ExtractName(".jpg").find('/'), std::string::npos);
+    }
+}
+
+// The file goes to the target folder as a copy: the user's original stays,
+// and a file already there is kept (the copy takes a free name).
+TEST(ItemCommands, ExtractCopiesNeverMoves) {
+    orvtest::TempDir t;
+    const std::string out = t.file("out");
+    ForceDirectories(out);
+    orvtest::WriteFile(t.file("orig.jpg"), "ORIG");
+    orvtest::WriteFile(out + "/Beach: day?.jpg", "x");  // unrelated
+    orvtest::WriteFile(out + "/Beach  day .jpg", "THERE");
+    ListWorld w;
+    w.env.initialdir = out;
+    tNVPlayItem* p = Pic(*w.root, "Beach: day?", t.file("orig.jpg"));
+    p->Extract(false, false, true, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(orvtest::ReadFile(t.file("orig.jpg")), "ORIG");
+    EXPECT_EQ(orvtest::ReadFile(out + "/Beach  day .jpg"), "THERE");
+    int copies = 0;
+    for (const std::string& n : {std::string("Sized Copy of Beach  day .jpg")})
+        if (FileExists(out + "/" + n) && orvtest::ReadFile(out + "/" + n) == "ORIG") ++copies;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(p->GetFileName(), t.file("orig.jpg"));
+}
+
+TEST(ItemCommands, ExtractMissingFileTellsTheUser) {
+    orvtest::TempDir t;
+    ListWorld w;
+    w.env.initialdir = t.path();
+    TScriptedDialogs d;
+    d.SetDefault(mrCancel);
+    tNVPlayItem* p = Pic(*w.root, "gone", t.file("gone.jpg"));
+    p->Extract(false, false, true, nullptr, nullptr, nullptr, false);
+    ASSERT_FALSE(d.Log().empty());
+    EXPECT_EQ(d.Log().back().text, t.file("gone.jpg") + " not found");
+}
+
+// A controller's split event: the copy follows the item and starts where
+// the item's marked part ended.
+TEST(ItemCommands, SplitEventDuplicatesWithTheNextPart) {
+    ListWorld w(true);
+    auto* m = new tNVPlayItemMPEG(&w.env, "/v/clip.avi", w.root.get(), "General", "clip");
+    m->SizesText = "1,2,3,4,5,6,7,8,9,10,0,40";
+    m->OnSplit(nullptr);
+    ASSERT_EQ(w.root->Count(), 2);
+    EXPECT_EQ(w.root->Item(1)->SizesText, "1,2,3,4,5,6,7,8,9,10,40,0");
+    EXPECT_EQ(w.requests.back(), 5);
+}
