@@ -213,6 +213,18 @@ public:
     /// The list as HTML table rows (or, with a topic list, the help page
     /// names of its items); returns the mode (see the code).
     int AddToString(TStringList& lines, const std::string& prefix, int mode, TStringList* topics);
+    /// The help topic entries of the list: its heading, banner and table of
+    /// contents go to `page`, a sitemap entry and a nested level to
+    /// `contents`; its text and rich-text items add their index entries and
+    /// topic lines ("level name=file@window>main"), its sub-lists recurse one
+    /// level deeper. `path` gains the list's name as one safe folder name.
+    /// Names in the topic lines cannot break the line's fields; an item whose
+    /// file name would is left out (and said so in the diagnostics).
+    void AddToStream(bool first, std::string path, bool firstPage, int level, const std::string& windowName,
+                     TStringList& topics, TStringList& contents, TStringList& index, TStringList& page);
+    /// The path of the last AddToStream of this list (the folder its pages
+    /// belong in).
+    std::string StreamPath;
 
 protected:
     /// Logs what reading `file` could not use; tells the user when the file

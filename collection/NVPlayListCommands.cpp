@@ -522,3 +522,99 @@ int tNVPlayList::AddToString(TStringList& lines, const std::string& prefix, int 
 }
 
 }  // namespace orv
+
+namespace orv {
+
+namespace {
+
+/// A list name as one folder name: no separators, no "." or "..", no
+/// control characters.
+std::string safeComponent(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (c == '/' || c == '\\' || u < 0x20) ? '_' : c;
+    }
+    if (out.empty() || out == "." || out == "..") out = "_" + out;
+    return out;
+}
+
+/// A name as a field of a topic line: the separators of the line's fields
+/// and line breaks become blanks.
+std::string topicField(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '=' || c == '@' || c == '>' || c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+bool fitsTopicLine(const std::string& text) { return text.find_first_of("=@>\r\n") == std::string::npos; }
+
+int streamDepth = 0;
+
+}  // namespace
+
+void tNVPlayList::AddToStream(bool first, std::string path, bool firstPage, int level, const std::string& windowName,
+                              TStringList& topics, TStringList& contents, TStringList& index, TStringList& page) {
+    if (streamDepth > kMaxCommandDepth) return;
+    struct Guard {
+        Guard() { ++streamDepth; }
+        ~Guard() { --streamDepth; }
+    } guard;
+    const std::string ownerName = OwnerItem ? OwnerItem->Name : Name;
+    path += safeComponent(ownerName) + "/";
+    StreamPath = path;
+    std::unique_ptr<IProgress> progress = progressPanel("Compiling " + ownerName, Count());
+    page.Add("<h2>" + HtmlEscape(ownerName) + "</h2>");
+    page.Add("<br><div class=\"brek1\">Orvinel</div><div class=\"brek2\">Image viewer and collection manager. </div>");
+    page.Add("<br>Harrowmere");
+    page.Add("<div class=\"contents\"><h4>Table of Contents:</h4>" + getcontents() + "</div><P CLASS=\"breakhere\">");
+    contents.Add("<LI> <OBJECT type=\"text/sitemap\">");
+    contents.Add("<param name=\"Name\" value=\"" + HtmlEscape(ownerName) + "\">");
+    contents.Add("</OBJECT>");
+    contents.Add("<UL>");
+    bool firstItem = true;
+    int step = 0;
+    for (tNVPlayItem* item : std::vector<tNVPlayItem*>(items_)) {
+        if (progress) {
+            progress->SetPosition(step++);
+            if (progress->Cancelled()) break;
+        }
+        if (isPage(item)) continue;
+        const bool pageFlag = firstItem && firstPage;
+        firstItem = false;
+        const bool text = item->TypeTag == "rtf" || item->TypeTag == "txt";
+        if (!text && !item->SubList) {
+            ShowMessage(item->Name + " is neither a playlist nor a txt/rtf file.");
+            continue;
+        }
+        if (item->SubList) {
+            if (IsCircular(item)) continue;
+            topics.Add(IntToStr(level) + " " + topicField(item->Name));
+            item->SubList->AddToStream(first, path, pageFlag, level + 1, windowName, topics, contents, index, page);
+            continue;
+        }
+        const std::string file = item->GetFileName();
+        if (!fitsTopicLine(file) || !fitsTopicLine(windowName)) {
+            if (Environment) Environment->Diag("left out of the help project (its file name cannot be a topic): " + file);
+            continue;
+        }
+        if (auto* rtf = dynamic_cast<tNVPlayItemRTF*>(item)) {
+            rtf->AddToStream(pageFlag, index);
+        } else {
+            if (Environment) Environment->Diag(item->Name + (pageFlag ? " first" : " not first"));
+            const std::string htm = HtmlEscape(ChangeFileExt(file, ".htm"));
+            for (int i = 0; i < item->Keywords.Count(); ++i) {
+                index.Add("<LI> <OBJECT type=\"text/sitemap\">");
+                index.Add("<param name=\"Name\" value=\"" + HtmlEscape(item->Keywords[i]) + "\">");
+                index.Add("<param name=\"Name\" value=\"" + HtmlEscape(item->Name) + "\">");
+                index.Add("<param name=\"Local\" value=\"" + htm + "\">");
+                index.Add("</OBJECT>");
+            }
+        }
+        topics.Add(IntToStr(level) + " " + topicField(item->Name) + "=" + file + "@" + windowName + ">main");
+    }
+    contents.Add("</UL>");
+}
+
+}  // namespace orv

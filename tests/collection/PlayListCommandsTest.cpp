@@ -408,3 +408,38 @@ TEST(PlayListCommands, RealignMovesTheFolderNeverOverAnother) {
     EXPECT_TRUE(DirectoryExists(pics));
     EXPECT_EQ(again->SubList->Folder, pics);
 }
+
+// Help topics: a hostile list name stays one folder name and plain text in
+// the page; names cannot break the topic line's fields; a file name that
+// would is left out; other kinds of item are refused with a message.
+TEST(PlayListCommands, HelpTopicsStaySafe) {
+    ListWorld w;
+    TScriptedDialogs d;
+    d.Plan(mrOk);
+    auto* top = Sub(*w.root, "../<b>evil");
+    tNVPlayList& l = *top->SubList;
+    auto* txt = new tNVPlayItemTxt(&w.env, "/help/intro.txt", &l, "General", "a=b@c>d");
+    txt->Keywords.Add("start");
+    Pic(l, "photo");
+    new tNVPlayItemRTF(&w.env, "/help/x=y.rtf", &l, "General", "bad file");
+    auto* inner = Sub(l, "Inner");
+    new tNVPlayItemRTF(&w.env, "/help/deep.rtf", inner->SubList.get(), "General", "deep");
+    TStringList topics, contents, index, page;
+    l.AddToStream(false, "/out/", true, 1, "win", topics, contents, index, page);
+    EXPECT_EQ(l.StreamPath, "/out/.._<b>evil/");
+    EXPECT_EQ(inner->SubList->StreamPath, "/out/.._<b>evil/Inner/");
+    ASSERT_GE(page.Count(), 1);
+    EXPECT_EQ(page[0], "<h2>../&lt;b&gt;evil</h2>");
+    ASSERT_EQ(d.Log().size(), 1u);
+    EXPECT_EQ(d.Log()[0].text, "photo is neither a playlist nor a txt/rtf file.");
+    ASSERT_EQ(topics.Count(), 3);
+    EXPECT_EQ(topics[0], "1 a b c d=/help/intro.txt@win>main");
+    EXPECT_EQ(topics[1], "1 Inner");
+    EXPECT_EQ(topics[2], "2 deep=/help/deep.rtf@win>main");
+    EXPECT_EQ(contents[0], "<LI> <OBJECT type=\"text/sitemap\">");
+    EXPECT_EQ(contents[1], "<param name=\"Name\" value=\"../&lt;b&gt;evil\">");
+    EXPECT_EQ(contents[3], "<UL>");
+    EXPECT_EQ(contents[contents.Count() - 1], "</UL>");
+    ASSERT_EQ(index.Count(), 5);
+    EXPECT_EQ(index[2], "<param name=\"Name\" value=\"a=b@c&gt;d\">");
+}
