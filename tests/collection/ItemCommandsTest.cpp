@@ -283,3 +283,47 @@ TEST(ItemCommands, SplitEventDuplicatesWithTheNextPart) {
     EXPECT_EQ(w.root->Item(1)->SizesText, "1,2,3,4,5,6,7,8,9,10,40,0");
     EXPECT_EQ(w.requests.back(), 5);
 }
+
+TEST(ItemCommands, EncryptReachesUnlockedSubItems) {
+    ServicesGuard guard;
+    std::vector<std::string> captions;
+    tNVPlayItemServices s;
+    s.MakeProgressPanel = [&captions](const std::string& caption, int) -> std::unique_ptr<IProgress> {
+        captions.push_back(caption);
+        return std::make_unique<CancelAfter>(100);
+    };
+    SetPlayItemServices(s);
+    ListWorld w;
+    auto* p = Sub(*w.root, "secret");
+    tNVPlayItem* a = Pic(*p->SubList, "a");
+    tNVPlayItem* b = Pic(*p->SubList, "b");
+    b->Locked = true;
+    auto* inner = Sub(*p->SubList, "inner");
+    tNVPlayItem* c = Pic(*inner->SubList, "c");
+    p->Encrypt(3);
+    EXPECT_EQ(p->KeyNumber, 3);
+    EXPECT_EQ(a->KeyNumber, 3);
+    EXPECT_EQ(b->KeyNumber, 0);
+    EXPECT_EQ(c->KeyNumber, 3);
+    EXPECT_EQ(captions, (std::vector<std::string>{"encrypting secret", "encrypting inner"}));
+}
+
+// The move's progress panel names the count and the target list.
+TEST(ItemCommands, TakeoverProgressCaption) {
+    ServicesGuard guard;
+    std::vector<std::string> captions;
+    tNVPlayItemServices s;
+    s.MakeProgressPanel = [&captions](const std::string& caption, int) -> std::unique_ptr<IProgress> {
+        captions.push_back(caption);
+        return std::make_unique<CancelAfter>(100);
+    };
+    SetPlayItemServices(s);
+    ListWorld w;
+    auto* a = Sub(*w.root, "A");
+    auto* b = Sub(*w.root, "B");
+    tNVPlayItem* x = Pic(*a->SubList, "x");
+    tNVPlayItem* y = Pic(*a->SubList, "y");
+    b->SubList->Takeover(static_cast<TObject*>(nullptr), {x, y}, true, true, false);
+    b->SubList->Takeover(static_cast<TObject*>(nullptr), {x}, true, false, false);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Copying 2 to B", "Moving 1 to B"}));
+}
