@@ -33,13 +33,16 @@ const char* const tNVEnvironment::ProductWebAddress = ORVINEL_WEB_ADDRESS;
 namespace {
 
 // The gallery style list as it is when nothing was stored.
-constexpr const char* kStyleDefaults[22] = {"16750849", "16777215", "65535", "255", "16750849", "10053171",
-                                            "16763955", "10053171", "16763955", "0", "0", "1", "5", "5", "0",
-                                            "100", "1", "1", "1", "1", "1", "1"};
+constexpr const char* kStyleDefaults[22] = {"16750849", "16777215", "65535",    "255", "16750849", "10053171",
+                                            "16763955", "10053171", "16763955", "0",   "0",        "1",
+                                            "5",        "5",        "0",        "100", "1",        "1",
+                                            "1",        "1",        "1",        "1"};
 
 constexpr int kPicturesPerPage = 100;
 
-void AppendCharRef(std::string& out, uint32_t cp) { out += "&#" + std::to_string(cp) + ";"; }
+void AppendCharRef(std::string& out, uint32_t cp) {
+    out += "&#" + std::to_string(cp) + ";";
+}
 
 // Text for HTML content or a quoted attribute value. '^' is written as a
 // reference as well, so that data never meets the pages' "^#" path marker.
@@ -51,13 +54,27 @@ std::string HtmlText(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             switch (c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '"': out += "&quot;"; break;
-                case '\'': out += "&#39;"; break;
-                case '^': out += "&#94;"; break;
-                default: out += static_cast<char>(c); break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\'':
+                    out += "&#39;";
+                    break;
+                case '^':
+                    out += "&#94;";
+                    break;
+                default:
+                    out += static_cast<char>(c);
+                    break;
             }
             ++i;
             continue;
@@ -69,8 +86,10 @@ std::string HtmlText(std::string_view s) {
         bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0u) != 0x80u) ok = false;
-            else cp = (cp << 6) | (cc & 0x3Fu);
+            if ((cc & 0xC0u) != 0x80u)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3Fu);
         }
         if (ok && ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
                    (cp >= 0xD800 && cp <= 0xDFFF)))
@@ -95,8 +114,8 @@ std::string UrlPath(std::string_view s) {
     out.reserve(s.size());
     for (char ch : s) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~' || c == '/') {
             out += ch;
         } else {
             out += '%';
@@ -107,7 +126,9 @@ std::string UrlPath(std::string_view s) {
     return out;
 }
 
-std::string BareName(const std::string& path) { return ChangeFileExt(ExtractFileName(path), ""); }
+std::string BareName(const std::string& path) {
+    return ChangeFileExt(ExtractFileName(path), "");
+}
 
 void AddLines(TStringList& to, const TStringList& from) {
     for (int i = 0; i < from.Count(); ++i) to.Add(from[i]);
@@ -169,9 +190,9 @@ void tNVEnvironment::HtmlColour(const std::string& number, std::string& text) {
     text = buf;
 }
 
-void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringList* pagenames, TStringList& head,
-                                   TStringList& body, const std::string& keywords, const std::string& prefix,
-                                   const std::string& titleline) {
+void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringList* pagenames,
+                                   TStringList& head, TStringList& body, const std::string& keywords,
+                                   const std::string& prefix, const std::string& titleline) {
     // Keywords: the gallery's, the page's, or both; sorted, each once.
     TStringList kw;
     kw.SetSorted(true);
@@ -203,7 +224,8 @@ void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringL
     std::string text = head.Text();
     if (!titleTag.empty()) text = nvText::ReplaceBetweenMarkers(text, "<title>", "</title>", true, titleTag);
     text = nvText::ReplaceBetweenMarkers(text, "<meta name=\"generator\"", ">", true, generatorTag);
-    if (!descTag.empty()) text = nvText::ReplaceBetweenMarkers(text, "<meta name=\"description\"", ">", true, descTag);
+    if (!descTag.empty())
+        text = nvText::ReplaceBetweenMarkers(text, "<meta name=\"description\"", ">", true, descTag);
     if (!keywordTag.empty())
         text = nvText::ReplaceBetweenMarkers(text, "<meta name=\"keywords\"", ">", true, keywordTag);
     head.SetText(text);
@@ -215,9 +237,10 @@ void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringL
     lines.Add("");
 
     if (GalleryStyle(18) == "1") {
-        for (const char* l : {"<SCRIPT Language=\"JavaScript\">", "<!--", "function go(where) { ",
-                              "  value = where.options[where.selectedIndex].value; ", "  if (value == \"\") return;   ",
-                              "  window.location.href = value;   ", "} ", "//-->", "</SCRIPT>", ""})
+        for (const char* l :
+             {"<SCRIPT Language=\"JavaScript\">", "<!--", "function go(where) { ",
+              "  value = where.options[where.selectedIndex].value; ", "  if (value == \"\") return;   ",
+              "  window.location.href = value;   ", "} ", "//-->", "</SCRIPT>", ""})
             lines.Add(l);
     }
 
@@ -250,8 +273,8 @@ void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringL
         lines.Add("<A class=\"tcs\" HREF=\"" + UrlPath(names[next]) + "\">Next Page</A>");
     }
     lines.Add("    </TD>");
-    lines.Add("    <TD> " + HtmlText(ChangeFileExt(names[at], "")) + " - Page " + std::to_string(index + 1) + " of " +
-              std::to_string(names.Count()));
+    lines.Add("    <TD> " + HtmlText(ChangeFileExt(names[at], "")) + " - Page " + std::to_string(index + 1) +
+              " of " + std::to_string(names.Count()));
     lines.Add("    </TD>");
     lines.Add("  </TR>");
     lines.Add("</TABLE>");
@@ -269,9 +292,10 @@ void tNVEnvironment::WritePageSelect(int /*index*/, TStringList& lines, const TS
     lines.Add("  </SELECT></CENTER>");
 }
 
-void tNVEnvironment::makehtml(int page, TStringList& pictures, const std::string& titleline, TStringList& tail,
-                              TStringList& body, TStringList& head, const TStringList& items,
-                              const TStringList& pagenames, TStringList& output, const TStringList& thumbs) {
+void tNVEnvironment::makehtml(int page, TStringList& pictures, const std::string& titleline,
+                              TStringList& tail, TStringList& body, TStringList& head,
+                              const TStringList& items, const TStringList& pagenames, TStringList& output,
+                              const TStringList& thumbs) {
     const int count = std::min(pictures.Count(), kPicturesPerPage);
     const bool sameLength = pictures.Count() == thumbs.Count();
     const std::string imagePrefix = imagedir.size() >= 2 ? imagedir + "/" : "";
@@ -288,11 +312,13 @@ void tNVEnvironment::makehtml(int page, TStringList& pictures, const std::string
             const std::string keywords = i < items.Count() ? items[i] : std::string();
             WritePageHead(i, lines, &names, head, body, keywords, backPrefix, titleline);
             lines.Add("<A  class=\"tcs\" HREF=\"" + UrlPath(back) + "\">Back to index</A><br>");
-            lines.Add("<CENTER><IMG src=\"" + UrlPath(imagePrefix + ExtractFileName(pictures[i])) + "\" ALT=\"" +
-                      HtmlText(names[i]) + "\">");
-            const auto* item = i < items.Count() ? dynamic_cast<const tNVPlayItem*>(items.Objects(i)) : nullptr;
+            lines.Add("<CENTER><IMG src=\"" + UrlPath(imagePrefix + ExtractFileName(pictures[i])) +
+                      "\" ALT=\"" + HtmlText(names[i]) + "\">");
+            const auto* item =
+                i < items.Count() ? dynamic_cast<const tNVPlayItem*>(items.Objects(i)) : nullptr;
             if (item != nullptr && !item->Description.empty())
-                lines.Add("<br><FONT size=\"4\"><em>Description:</em> " + HtmlText(item->Description) + " </FONT>");
+                lines.Add("<br><FONT size=\"4\"><em>Description:</em> " + HtmlText(item->Description) +
+                          " </FONT>");
             WritePageSelect(i, lines, &names);
             AddTail(lines, tail);
             const std::string pagePath = PicturePagePath(pictures[i], imagedir);
@@ -307,7 +333,8 @@ void tNVEnvironment::makehtml(int page, TStringList& pictures, const std::string
         const std::string name = BareName(pictures[i]);
         const std::string thumb = i < thumbs.Count() ? ExtractFileName(thumbs[i]) : std::string();
         output.Add("<div class=\"thumb\">");
-        output.Add("      <A class=\"tcs\" HREF=\"" + UrlPath(foldername + "/" + ExtractFileName(pictures[i])) + "\">");
+        output.Add("      <A class=\"tcs\" HREF=\"" +
+                   UrlPath(foldername + "/" + ExtractFileName(pictures[i])) + "\">");
         output.Add("      <IMG src=\"" + UrlPath(thumbPrefix + thumb) + "\" ALT=\"" + HtmlText(name) + "\">");
         if (GalleryStyle(17) == "1") output.Add("      <br>" + HtmlText(name));
         output.Add("     </A></div>");
@@ -318,8 +345,8 @@ void tNVEnvironment::makehtml(int page, TStringList& pictures, const std::string
 
 std::string tNVEnvironment::getlink(const tNVPlayItem* firstRow) {
     if (firstRow == nullptr) return "";
-    return "<A HREF=\"" + UrlPath(ChangeFileExt(firstRow->FileName, ".htm")) + "\">" + HtmlText(firstRow->Name) +
-           "</A>";
+    return "<A HREF=\"" + UrlPath(ChangeFileExt(firstRow->FileName, ".htm")) + "\">" +
+           HtmlText(firstRow->Name) + "</A>";
 }
 
 }  // namespace orv

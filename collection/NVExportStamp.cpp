@@ -22,7 +22,9 @@ namespace orv {
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 // The logo picture, or null when its extension is not one of ".bmp",
 // ".jpg", ".jpe", ".jpeg" (compared exactly as written). Raises the reader's
@@ -85,7 +87,8 @@ void tNVEnvironment::ColorinBitMap(TBitmap& bmp, const tNVSizes& pictureSizes) {
         } else {
             c.Brush.Style = TBrushStyle::bsSolid;
             const bool black = pictureSizes.red == 0 && pictureSizes.green == 0 && pictureSizes.blue == 0;
-            c.Brush.Color = black ? RGB(bgr, bgg, bgb) : RGB(pictureSizes.red, pictureSizes.green, pictureSizes.blue);
+            c.Brush.Color =
+                black ? RGB(bgr, bgg, bgb) : RGB(pictureSizes.red, pictureSizes.green, pictureSizes.blue);
         }
         const int w = c.TextWidth(watermark), h = c.TextHeight(watermark);
         const TPoint p = StampPlace(waterpos, W, H, w, h, htmlmargin1);
@@ -123,8 +126,9 @@ void tNVEnvironment::GetNextClearVersion(const std::string& name, bool shift, st
             static const std::string numbered = "sized copy (";
             if (StartsWith(lower, numbered)) {
                 const size_t close = lower.find(')', numbered.size());
-                const std::string digits =
-                    close == std::string::npos ? std::string() : base.substr(numbered.size(), close - numbered.size());
+                const std::string digits = close == std::string::npos
+                                               ? std::string()
+                                               : base.substr(numbered.size(), close - numbered.size());
                 n = static_cast<int64_t>(StrToIntDef(digits, 0)) + 1;
             } else if (StartsWith(lower, "sized copy of ")) {
                 n = 1;

@@ -108,10 +108,12 @@ protected:
 
 TEST(StampPlaceTest, NineAnchorsAndOutOfRangeValues) {
     // A 100 x 50 block on 640 x 480 with margin 4.
-    const TPoint expect[9] = {{4, 4},     {270, 4},   {536, 4},   {4, 215},  {270, 215},
-                              {536, 215}, {4, 426},   {270, 426}, {536, 426}};
-    for (int pos = 0; pos < 9; ++pos) EXPECT_EQ(tNVEnvironment::StampPlace(pos, 640, 480, 100, 50, 4), expect[pos]) << pos;
-    for (int pos : {-1, 9, 1000}) EXPECT_EQ(tNVEnvironment::StampPlace(pos, 640, 480, 100, 50, 4), expect[0]) << pos;
+    const TPoint expect[9] = {{4, 4},     {270, 4}, {536, 4},   {4, 215},  {270, 215},
+                              {536, 215}, {4, 426}, {270, 426}, {536, 426}};
+    for (int pos = 0; pos < 9; ++pos)
+        EXPECT_EQ(tNVEnvironment::StampPlace(pos, 640, 480, 100, 50, 4), expect[pos]) << pos;
+    for (int pos : {-1, 9, 1000})
+        EXPECT_EQ(tNVEnvironment::StampPlace(pos, 640, 480, 100, 50, 4), expect[0]) << pos;
     // A block wider than the picture: the centre truncates towards zero.
     EXPECT_EQ(tNVEnvironment::StampPlace(4, 10, 10, 13, 13, 0), (TPoint{-1, -1}));
 }
@@ -221,7 +223,8 @@ TEST_F(ExportStampTest, TextInkFallsInTheBandOfItsPosition) {
         env.publishing = true;
         TBitmap b = White(W, H);
         env.ColorinBitMap(b, sizes);
-        const Box black = InkBox(b, [](TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 384; });
+        const Box black =
+            InkBox(b, [](TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 384; });
         ASSERT_FALSE(black.empty());
         const int cx = (black.left + black.right) / 2, cy = (black.top + black.bottom) / 2;
         EXPECT_EQ(cx * 3 / W, pos % 3) << cx;
@@ -342,7 +345,8 @@ TEST_F(CopyNamesTest, NumberAboveTheDepthStillStopsTheChain) {
 }
 
 TEST_F(CopyNamesTest, DatabaseFilesAreNeverCutAtTheDepth) {
-    const std::vector<std::string> chain = {"d.db", "Sized Copy of d.db", "Sized Copy (1) of Sized Copy of d.db",
+    const std::vector<std::string> chain = {"d.db", "Sized Copy of d.db",
+                                            "Sized Copy (1) of Sized Copy of d.db",
                                             "Sized Copy (2) of Sized Copy (1) of Sized Copy of d.db"};
     for (size_t i = 0; i + 1 < chain.size(); ++i) Make(chain[i], std::to_string(i));
     std::string out;

@@ -44,11 +44,9 @@ Lines Cat(std::initializer_list<Lines> parts) {
 }
 
 Lines DefaultHead(const std::string& title) {
-    return {"<HTML>",
-            "<HEAD>",
+    return {"<HTML>", "<HEAD>",
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"> ",
-            "<TITLE>" + title + "</TITLE>",
-            "<Meta Name=\"GENERATOR\" content=\"Orvinel\">"};
+            "<TITLE>" + title + "</TITLE>", "<Meta Name=\"GENERATOR\" content=\"Orvinel\">"};
 }
 
 Lines Comments() {
@@ -62,7 +60,9 @@ Lines FileLines(const std::string& path) {
     return l.ToVector();
 }
 
-Lines ToLines(const TStringList& l) { return l.ToVector(); }
+Lines ToLines(const TStringList& l) {
+    return l.ToVector();
+}
 
 class GalleryTest : public ::testing::Test {
 protected:
@@ -108,29 +108,55 @@ TEST_F(GalleryTest, IndexAndPicturePagesMatchTheHandWrittenPages) {
     Run();
 
     const Lines pageHead = Cat({DefaultHead("My Gallery"), Comments(), kScript, {"</HEAD>", kBody, ""}});
-    const Lines expectA =
-        Cat({pageHead,
-             {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">",
-              "<A  class=\"tcs\" HREF=\"a.htm\">First Page</A>|", "<A class=\"tcs\" HREF=\"a.htm\">Previous Page</A>|",
-              "<A class=\"tcs\" HREF=\"b.htm\">Next Page</A>", "    </TD>", "    <TD> a - Page 1 of 2", "    </TD>",
-              "  </TR>", "</TABLE>", "<A  class=\"tcs\" HREF=\"../html_1.htm\">Back to index</A><br>",
-              "<CENTER><IMG src=\"images/a.jpg\" ALT=\"a.htm\">",
-              "<br><FONT size=\"4\"><em>Description:</em> Sunny day </FONT>", "<CENTER>go to page ",
-              "<SELECT name=\"navigate\" onChange=\"go(this)\">", "  <option selected value=\" \"> </option>",
-              "  <OPTION value=\"a.htm\">a.htm</option>", "  <OPTION value=\"b.htm\">b.htm</option>",
-              "  </SELECT></CENTER>", "</BODY>", "</HTML>"}});
+    const Lines expectA = Cat({pageHead,
+                               {title,
+                                "<TABLE width=\"100%\">",
+                                "  <TR>",
+                                "    <TD width=\"50%\">",
+                                "<A  class=\"tcs\" HREF=\"a.htm\">First Page</A>|",
+                                "<A class=\"tcs\" HREF=\"a.htm\">Previous Page</A>|",
+                                "<A class=\"tcs\" HREF=\"b.htm\">Next Page</A>",
+                                "    </TD>",
+                                "    <TD> a - Page 1 of 2",
+                                "    </TD>",
+                                "  </TR>",
+                                "</TABLE>",
+                                "<A  class=\"tcs\" HREF=\"../html_1.htm\">Back to index</A><br>",
+                                "<CENTER><IMG src=\"images/a.jpg\" ALT=\"a.htm\">",
+                                "<br><FONT size=\"4\"><em>Description:</em> Sunny day </FONT>",
+                                "<CENTER>go to page ",
+                                "<SELECT name=\"navigate\" onChange=\"go(this)\">",
+                                "  <option selected value=\" \"> </option>",
+                                "  <OPTION value=\"a.htm\">a.htm</option>",
+                                "  <OPTION value=\"b.htm\">b.htm</option>",
+                                "  </SELECT></CENTER>",
+                                "</BODY>",
+                                "</HTML>"}});
     EXPECT_EQ(FileLines(dir.file("html/a.htm")), expectA);
 
-    const Lines expectB =
-        Cat({pageHead,
-             {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">",
-              "<A  class=\"tcs\" HREF=\"a.htm\">First Page</A>|", "<A class=\"tcs\" HREF=\"a.htm\">Previous Page</A>|",
-              "<A class=\"tcs\" HREF=\"b.htm\">Next Page</A>", "    </TD>", "    <TD> b - Page 2 of 2", "    </TD>",
-              "  </TR>", "</TABLE>", "<A  class=\"tcs\" HREF=\"../html_1.htm\">Back to index</A><br>",
-              "<CENTER><IMG src=\"images/b.jpg\" ALT=\"b.htm\">", "<CENTER>go to page ",
-              "<SELECT name=\"navigate\" onChange=\"go(this)\">", "  <option selected value=\" \"> </option>",
-              "  <OPTION value=\"a.htm\">a.htm</option>", "  <OPTION value=\"b.htm\">b.htm</option>",
-              "  </SELECT></CENTER>", "</BODY>", "</HTML>"}});
+    const Lines expectB = Cat({pageHead,
+                               {title,
+                                "<TABLE width=\"100%\">",
+                                "  <TR>",
+                                "    <TD width=\"50%\">",
+                                "<A  class=\"tcs\" HREF=\"a.htm\">First Page</A>|",
+                                "<A class=\"tcs\" HREF=\"a.htm\">Previous Page</A>|",
+                                "<A class=\"tcs\" HREF=\"b.htm\">Next Page</A>",
+                                "    </TD>",
+                                "    <TD> b - Page 2 of 2",
+                                "    </TD>",
+                                "  </TR>",
+                                "</TABLE>",
+                                "<A  class=\"tcs\" HREF=\"../html_1.htm\">Back to index</A><br>",
+                                "<CENTER><IMG src=\"images/b.jpg\" ALT=\"b.htm\">",
+                                "<CENTER>go to page ",
+                                "<SELECT name=\"navigate\" onChange=\"go(this)\">",
+                                "  <option selected value=\" \"> </option>",
+                                "  <OPTION value=\"a.htm\">a.htm</option>",
+                                "  <OPTION value=\"b.htm\">b.htm</option>",
+                                "  </SELECT></CENTER>",
+                                "</BODY>",
+                                "</HTML>"}});
     EXPECT_EQ(FileLines(dir.file("html/b.htm")), expectB);
 
     // The picture entries now name the pages, in the folder above the pictures.
@@ -139,14 +165,27 @@ TEST_F(GalleryTest, IndexAndPicturePagesMatchTheHandWrittenPages) {
 
     // One index page: no First/Previous/Next and no drop-down.
     const Lines expectIndex = Cat({pageHead,
-                                   {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">", "    </TD>",
-                                    "    <TD> html_1 - Page 1 of 1", "    </TD>", "  </TR>", "</TABLE>",
-                                    "<div class=\"thumb\">", "      <A class=\"tcs\" HREF=\"html/a.htm\">",
-                                    "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">", "      <br>a",
-                                    "     </A></div>", "<div class=\"thumb\">",
+                                   {title,
+                                    "<TABLE width=\"100%\">",
+                                    "  <TR>",
+                                    "    <TD width=\"50%\">",
+                                    "    </TD>",
+                                    "    <TD> html_1 - Page 1 of 1",
+                                    "    </TD>",
+                                    "  </TR>",
+                                    "</TABLE>",
+                                    "<div class=\"thumb\">",
+                                    "      <A class=\"tcs\" HREF=\"html/a.htm\">",
+                                    "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">",
+                                    "      <br>a",
+                                    "     </A></div>",
+                                    "<div class=\"thumb\">",
                                     "      <A class=\"tcs\" HREF=\"html/b.htm\">",
-                                    "      <IMG src=\"html/thumbnails/tn_b.jpg\" ALT=\"b\">", "      <br>b",
-                                    "     </A></div>", "</BODY>", "</HTML>"}});
+                                    "      <IMG src=\"html/thumbnails/tn_b.jpg\" ALT=\"b\">",
+                                    "      <br>b",
+                                    "     </A></div>",
+                                    "</BODY>",
+                                    "</HTML>"}});
     EXPECT_EQ(ToLines(output), expectIndex);
 }
 
@@ -158,12 +197,16 @@ TEST_F(GalleryTest, CaptionsAndPicturePagesFollowStyleEntries17And20) {
     Run();
     EXPECT_FALSE(FileExists(dir.file("html/a.htm")));
     EXPECT_EQ(pictures[0], dir.file("html/images/a.jpg"));
-    const Lines expect = Cat({DefaultHead("My Gallery"), Comments(), kScript, {"</HEAD>", kBody, ""},
-                              {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">", "    </TD>",
-                               "    <TD> html_1 - Page 1 of 1", "    </TD>", "  </TR>", "</TABLE>",
-                               "<div class=\"thumb\">", "      <A class=\"tcs\" HREF=\"html/a.jpg\">",
-                               "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">", "     </A></div>", "</BODY>",
-                               "</HTML>"}});
+    const Lines expect =
+        Cat({DefaultHead("My Gallery"),
+             Comments(),
+             kScript,
+             {"</HEAD>", kBody, ""},
+             {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">", "    </TD>",
+              "    <TD> html_1 - Page 1 of 1", "    </TD>", "  </TR>", "</TABLE>", "<div class=\"thumb\">",
+              "      <A class=\"tcs\" HREF=\"html/a.jpg\">",
+              "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">", "     </A></div>", "</BODY>",
+              "</HTML>"}});
     EXPECT_EQ(ToLines(output), expect);
 
     // Entry 17 on again: the caption line comes back, still no pages.
@@ -214,7 +257,8 @@ TEST_F(GalleryTest, PicturePagesUseThePicturesFolderSetting) {
     pagenames.Add("html_1.htm");
     Run();
     const Lines page = FileLines(dir.file("html/a.htm"));
-    EXPECT_NE(std::find(page.begin(), page.end(), "<CENTER><IMG src=\"pics/a.jpg\" ALT=\"a.htm\">"), page.end());
+    EXPECT_NE(std::find(page.begin(), page.end(), "<CENTER><IMG src=\"pics/a.jpg\" ALT=\"a.htm\">"),
+              page.end());
 }
 
 TEST_F(GalleryTest, NoMoreThanAHundredPicturePagesPerCall) {
@@ -250,15 +294,18 @@ TEST_F(GalleryTest, HostileNamesAndDescriptionsComeOutEscaped) {
         EXPECT_EQ(text->find("<img"), std::string::npos);
         for (const char* attr : {"HREF=\"javascript:", "src=\"javascript:", "value=\"javascript:"})
             EXPECT_EQ(text->find(attr), std::string::npos) << attr;
-        EXPECT_NE(text->find("<TITLE>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</TITLE>"), std::string::npos);
+        EXPECT_NE(text->find("<TITLE>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</TITLE>"),
+                  std::string::npos);
         EXPECT_NE(text->find("<Meta Name=\"DESCRIPTION\" content=\"a &quot;quoted&quot; &amp; &lt;b&gt;\">"),
                   std::string::npos);
     }
     EXPECT_NE(page.find("<em>Description:</em> &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; "
                         "&quot;more&quot; caf&#233; </FONT>"),
               std::string::npos);
-    EXPECT_NE(page.find("<CENTER><IMG src=\"images/javascript%3Aalert%281%29.jpg\" ALT=\"javascript:alert(1).htm\">"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<CENTER><IMG src=\"images/javascript%3Aalert%281%29.jpg\" ALT=\"javascript:alert(1).htm\">"),
+        std::string::npos);
     EXPECT_NE(page.find("<Meta Name=\"KEYWORDS\" content=\"&lt;k&gt;, a&amp;b\">"), std::string::npos);
     EXPECT_NE(page.find("<OPTION value=\"javascript%3Aalert%281%29.htm\">javascript:alert(1).htm</option>"),
               std::string::npos);
@@ -266,18 +313,22 @@ TEST_F(GalleryTest, HostileNamesAndDescriptionsComeOutEscaped) {
     EXPECT_NE(index.find("HREF=\"html/javascript%3Aalert%281%29.htm\""), std::string::npos);
     EXPECT_NE(index.find("HREF=\"html/%3Cimg%20onerror%3D%27x%27%3E%20%26%20%22q%22%20%C3%BC.htm\""),
               std::string::npos);
-    EXPECT_NE(index.find("ALT=\"&lt;img onerror=&#39;x&#39;&gt; &amp; &quot;q&quot; &#252;\""), std::string::npos);
-    EXPECT_NE(index.find("      <br>&lt;img onerror=&#39;x&#39;&gt; &amp; &quot;q&quot; &#252;"), std::string::npos);
+    EXPECT_NE(index.find("ALT=\"&lt;img onerror=&#39;x&#39;&gt; &amp; &quot;q&quot; &#252;\""),
+              std::string::npos);
+    EXPECT_NE(index.find("      <br>&lt;img onerror=&#39;x&#39;&gt; &amp; &quot;q&quot; &#252;"),
+              std::string::npos);
 }
 
 TEST_F(GalleryTest, TemplatePartsFrameThePageAndKeepTheirOwnText) {
     env.htmltitle = "T";
     env.htmldesc = "D";
     tNVEnvironment::SplitGalleryTemplate(
-        "<html><head>\n<title>Old</title>\n<meta name=\"generator\" content=\"x\">\n</head>\n<body>\n<h1>Mine</h1>\n"
+        "<html><head>\n<title>Old</title>\n<meta name=\"generator\" "
+        "content=\"x\">\n</head>\n<body>\n<h1>Mine</h1>\n"
         "<!Orvinel>\n<p>footer</p>\n</body></html>\n",
         head, body, tail);
-    EXPECT_EQ(ToLines(head), (Lines{"<html><head>", "<title>Old</title>", "<meta name=\"generator\" content=\"x\">"}));
+    EXPECT_EQ(ToLines(head),
+              (Lines{"<html><head>", "<title>Old</title>", "<meta name=\"generator\" content=\"x\">"}));
     EXPECT_EQ(ToLines(body), (Lines{"</head>", "<body>", "<h1>Mine</h1>", "<!Orvinel>"}));
     EXPECT_EQ(ToLines(tail), (Lines{"", "<p>footer</p>", "</body></html>"}));
 
@@ -293,8 +344,9 @@ TEST_F(GalleryTest, TemplatePartsFrameThePageAndKeepTheirOwnText) {
              {"</head>", "<body>", "<h1>Mine</h1>", "<!Orvinel>", ""},
              {title, "<TABLE width=\"100%\">", "  <TR>", "    <TD width=\"50%\">", "    </TD>",
               "    <TD> html_1 - Page 1 of 1", "    </TD>", "  </TR>", "</TABLE>", "<div class=\"thumb\">",
-              "      <A class=\"tcs\" HREF=\"html/a.jpg\">", "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">",
-              "      <br>a", "     </A></div>", "", "<p>footer</p>", "</body></html>"}});
+              "      <A class=\"tcs\" HREF=\"html/a.jpg\">",
+              "      <IMG src=\"html/thumbnails/tn_a.jpg\" ALT=\"a\">", "      <br>a", "     </A></div>", "",
+              "<p>footer</p>", "</body></html>"}});
     EXPECT_EQ(ToLines(output), expect);
 
     // A second page reuses the head with its tags replaced, not added again.
@@ -380,8 +432,8 @@ TEST(GalleryColourTest, ColourNumbersBecomeQuotedHex) {
     struct Case {
         std::string number, text;
     };
-    for (const Case& c : {Case{"255", "\"#ff0000\""}, Case{"16750849", "\"#0199ff\""}, Case{"0", "\"#000000\""},
-                          Case{"65280", "\"#00ff00\""}}) {
+    for (const Case& c : {Case{"255", "\"#ff0000\""}, Case{"16750849", "\"#0199ff\""},
+                          Case{"0", "\"#000000\""}, Case{"65280", "\"#00ff00\""}}) {
         std::string out;
         tNVEnvironment::HtmlColour(c.number, out);
         EXPECT_EQ(out, c.text) << c.number;
