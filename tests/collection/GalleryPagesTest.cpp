@@ -457,3 +457,32 @@ TEST_F(GalleryTest, PlaylistLinkIsEscapedAndEncoded) {
     EXPECT_EQ(tNVEnvironment::getlink(it.get()),
               "<A HREF=\"/lists/My%20%3CList%3E.htm\">Tom &amp; &quot;Jerry&quot;</A>");
 }
+
+namespace {
+struct DiagLines : tNVDiagSink {
+    std::vector<std::string> lines;
+    void addstring(const std::string& l) override { lines.push_back(l); }
+};
+}  // namespace
+
+TEST_F(GalleryTest, PicturePagesAreLoggedAndAnUnsavablePageRaises) {
+    DiagLines sink;
+    env.DiagListbox = &sink;
+    env.closing = false;
+    AddPicture("a.jpg", "", nullptr);
+    AddPicture("b.jpg", "", nullptr);
+    pagenames.Add("html_1.htm");
+    Run();
+    env.DiagListbox = nullptr;
+    EXPECT_NE(
+        std::find(sink.lines.begin(), sink.lines.end(), "2 items from " + dir.file("html/images/a.jpg")),
+        sink.lines.end());
+
+    // A picture in a folder that is not there: its page cannot be saved.
+    TStringList p, t, none;
+    p.Add(dir.file("gone/images/c.jpg"));
+    t.Add(dir.file("gone/thumbnails/tn_c.jpg"));
+    TStringList out;
+    EXPECT_THROW(env.makehtml(0, p, title, tail, body, head, none, pagenames, out, t), EStreamError);
+    EXPECT_EQ(p[0], dir.file("gone/images/c.jpg"));
+}
