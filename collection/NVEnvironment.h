@@ -529,7 +529,8 @@ public:
     // file name in a link is percent-encoded; the template parts and the
     // page title line are the user's own markup and go in as they are.
 
-    /// The web address named in every gallery page.
+    /// The product web address a gallery page names; empty (no line) unless
+    /// the build defines ORVINEL_WEB_ADDRESS.
     static const char* const ProductWebAddress;
     /// Splits a template page: head = the text before the first "</head>"
     /// (exact case; without it the head is empty and the whole text goes

@@ -23,7 +23,7 @@
 #include "platform/base/SysUtils.h"
 
 #ifndef ORVINEL_WEB_ADDRESS
-#define ORVINEL_WEB_ADDRESS "https://orvinel.example/"
+#define ORVINEL_WEB_ADDRESS ""
 #endif
 
 namespace orv {
@@ -233,7 +233,8 @@ void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringL
     AddLines(lines, head);
     lines.Add("");
     lines.Add("<!Orvinel was used to create this page> ");
-    lines.Add(std::string("<!See us at: ") + ProductWebAddress + ">");
+    // The product's address, when this build names one (none by default).
+    if (*ProductWebAddress) lines.Add(std::string("<!See us at: ") + ProductWebAddress + ">");
     lines.Add("");
 
     if (GalleryStyle(18) == "1") {

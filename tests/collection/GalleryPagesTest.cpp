@@ -50,8 +50,11 @@ Lines DefaultHead(const std::string& title) {
 }
 
 Lines Comments() {
-    return {"", "<!Orvinel was used to create this page> ",
-            std::string("<!See us at: ") + tNVEnvironment::ProductWebAddress + ">", ""};
+    Lines l = {"", "<!Orvinel was used to create this page> "};
+    if (*tNVEnvironment::ProductWebAddress)
+        l.push_back(std::string("<!See us at: ") + tNVEnvironment::ProductWebAddress + ">");
+    l.push_back("");
+    return l;
 }
 
 Lines FileLines(const std::string& path) {
