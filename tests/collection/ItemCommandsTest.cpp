@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -326,4 +329,49 @@ TEST(ItemCommands, TakeoverProgressCaption) {
     b->SubList->Takeover(static_cast<TObject*>(nullptr), {x, y}, true, true, false);
     b->SubList->Takeover(static_cast<TObject*>(nullptr), {x}, true, false, false);
     EXPECT_EQ(captions, (std::vector<std::string>{"Copying 2 to B", "Moving 1 to B"}));
+}
+
+// A reorder from a shown thumbnail page: the refresh does not replay, the
+// page is replayed afterwards from the remembered page number.
+TEST(ItemCommands, ReorderReplaysTheShownPage) {
+    ListWorld w(true);
+    auto* p = Sub(*w.root, "L");
+    tNVPlayList& l = *p->SubList;
+    auto* page = new tNVPlayItemThumb(&w.env, "", &l, "General", "page");
+    page->PageNumber = 1;
+    tNVPlayItem* a = Pic(l, "a");
+    Pic(l, "b");
+    w.env.Thumbpl = &l;
+    w.env.Thumbset = 1;
+    w.env.OnRequest = [&](TObject* sender, int code) {
+        w.requests.push_back(code);
+        if (code == 5) {
+            EXPECT_EQ(w.env.Thumbpl, nullptr);
+        }
+        w.senders.push_back(sender);
+    };
+    a->OnReorder(0, 1);
+    EXPECT_EQ(Names(l), (std::vector<std::string>{"page", "b", "a"}));
+    ASSERT_GE(w.requests.size(), 2u);
+    EXPECT_EQ(w.requests[0], 5);
+    EXPECT_EQ(w.senders[1], page);  // the page plays again
+    EXPECT_EQ(w.env.Thumbpl, &l);
+}
+
+// A file that could not be deleted keeps its item in the list.
+TEST(ItemCommands, DelPicFailedDeleteIsNotSuccess) {
+    if (geteuid() == 0) GTEST_SKIP() << "root deletes from read-only folders";
+    orvtest::TempDir t;
+    const std::string ro = t.file("ro");
+    ForceDirectories(ro);
+    orvtest::WriteFile(ro + "/p.jpg", "P");
+    ::chmod(ro.c_str(), 0555);
+    ListWorld w;
+    w.env.userecyclebin = false;
+    TScriptedDialogs d;
+    d.SetDefault(mrOk);
+    tNVPlayItem* p = Pic(*w.root, "p", ro + "/p.jpg");
+    EXPECT_FALSE(p->DelPic(nullptr, false));
+    ::chmod(ro.c_str(), 0755);
+    EXPECT_TRUE(FileExists(ro + "/p.jpg"));
 }
