@@ -217,6 +217,9 @@ public:
     /// The target file name of Extract: the item's name with `extension`,
     /// one bare name, with \ / : * ? < > | (and line breaks) made blanks.
     std::string ExtractName(const std::string& extension) const;
+    /// Writes the controller's JPEG to `file` (through a temporary file);
+    /// false when there is none or it cannot be written (the user is told).
+    bool saveControllerJpeg(const std::string& file);
 
 protected:
     /// The layout step of Play.

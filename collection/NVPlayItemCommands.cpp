@@ -13,6 +13,9 @@
 #include "collection/NVPlayList.h"
 #include "collection/NVRepository.h"
 #include "collection/nvText.h"
+#include "collection/NVPicture.h"
+#include "imaging/jpegex.h"
+#include "platform/base/Streams.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
@@ -175,6 +178,21 @@ tNVPlayItem* tNVPlayItem::splittext(const std::string& text) {
     return copy;
 }
 
+bool tNVPlayItem::saveControllerJpeg(const std::string& file) {
+    TJPEGImage* jpeg = controller_ ? controller_->GetJPEG() : nullptr;
+    if (!jpeg) return false;
+    try {
+        ForceDirectories(ExtractFileDir(file));
+        TAtomicFileStream out(file);
+        jpeg->SaveToStream(out);
+        out.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage("Can't save " + file + "\n" + e.what());
+        return false;
+    }
+}
+
 std::string tNVPlayItem::ExtractName(const std::string& extension) const {
     std::string name = Name + extension;
     for (char& c : name)
@@ -246,9 +264,39 @@ void tNVPlayItem::Extract(bool loadOnly, bool thumbnail, bool full, TStringList*
         if (!CopyFileNoReplace(fetched, dest)) ShowMessage("can't rename " + fetched + " to " + dest);
         return;
     }
-    // Thumbnails and re-saved pictures are rendered by the picture's
-    // controller, which the list manager's gallery writer drives.
-    if (env) env->Diag("extract: " + Name + " needs its controller for a thumbnail");
+    // 6. A picture is rendered by its controller: the thumbnail at the
+    // alternate sizes, the full picture at its own.
+    if (TypeTag != "jpeg" || !thumbnail) return;
+    const std::string thumbFile =
+        folder + ((full && env->thumbdir.size() > 1) ? env->foldername + "/" + env->thumbdir + "/" : "") + "tn_" +
+        target;
+    const std::string fullFile =
+        folder + ((full && env->imagedir.size() > 1) ? env->foldername + "/" + env->imagedir + "/" : "") + target;
+    const int r = env->bgr, g = env->bgg, b = env->bgb;
+    if (full && !asIs && env->htmlcolors.Count() > 4) {
+        const int c = StrToIntDef(env->htmlcolors[4], 0);
+        env->bgr = c & 0xFF;
+        env->bgg = (c >> 8) & 0xFF;
+        env->bgb = (c >> 16) & 0xFF;
+    }
+    ThumbnailMode = false;
+    Play(this, true, false, false, false, false);
+    ThumbnailMode = true;
+    if (!asIs && controller_) controller_->OnThumb(3);
+    saveControllerJpeg(thumbFile);
+    ThumbnailMode = false;
+    env->bgr = r;
+    env->bgg = g;
+    env->bgb = b;
+    if (full) {
+        if (!asIs && controller_) controller_->OnThumb(4);
+        if (fullList) env->publishing = true;
+        saveControllerJpeg(fullFile);
+        // 7.
+        if (fullList) fullList->Add(fullFile);
+        if (thumbList) thumbList->Add(thumbFile);
+        if (keywordList) keywordList->AddObject(nvText::StringsToCommaText(Keywords), this);
+    }
 }
 
 }  // namespace orv
