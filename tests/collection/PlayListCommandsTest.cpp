@@ -443,3 +443,21 @@ TEST(PlayListCommands, HelpTopicsStaySafe) {
     ASSERT_EQ(index.Count(), 5);
     EXPECT_EQ(index[2], "<param name=\"Name\" value=\"a=b@c&gt;d\">");
 }
+
+// Into a category of another store: the new item is registered in that
+// store, no file is copied, and the source stays (a transfer between
+// stores is a copy).
+TEST(PlayListCommands, IntoAnotherStoresCategoryRegisters) {
+    ListWorld w;
+    auto* cat = new tNVPlayItemcdb(&w.env, "00003C", w.root.get(), "Archive", "people");
+    auto* pl = Sub(*w.root, "PL");
+    tNVPlayItem* x = Pic(*pl->SubList, "x");
+    x->LoadedStoreName = "General";
+    cat->SubList->Takeover(static_cast<TObject*>(nullptr), {x}, true, false, false);
+    ASSERT_EQ(cat->SubList->Count(), 1);
+    tNVPlayItem* made = cat->SubList->Item(0);
+    EXPECT_NE(made, x);
+    EXPECT_EQ(made->StoreName, "Archive");
+    EXPECT_EQ(made->FileName, "");
+    EXPECT_EQ(x->OwnerList, pl->SubList.get());
+}
