@@ -448,8 +448,9 @@ TEST(PlayListCommands, HelpTopicsStaySafe) {
 // store, no file is copied, and the source stays (a transfer between
 // stores is a copy).
 TEST(PlayListCommands, IntoAnotherStoresCategoryRegisters) {
+    orvtest::TempDir t;
     ListWorld w;
-    auto* cat = new tNVPlayItemcdb(&w.env, "00003C", w.root.get(), "Archive", "people");
+    auto* cat = new tNVPlayItemcdb(&w.env, t.file("people.cat"), w.root.get(), "Archive", "people");
     auto* pl = Sub(*w.root, "PL");
     tNVPlayItem* x = Pic(*pl->SubList, "x");
     x->LoadedStoreName = "General";
