@@ -204,7 +204,7 @@ public:
     bool ReplaceKW(const std::string& oldKeyword, const std::string& newKeyword);
     /// Moves a folder item's folder into this folder list's folder (never
     /// over an existing one) and re-points the item and its list. False
-    /// when nothing moved.
+    /// when the folder could not move (true when it is there already).
     bool realignplayitem(tNVPlayItem* folderItem);
     /// realignplayitem for every folder item of a folder list.
     void realignall();

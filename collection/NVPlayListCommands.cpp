@@ -202,7 +202,15 @@ bool tNVPlayList::TakeoverItem(TObject* anchor, tNVPlayItem* item, bool copy) {
         const int at = insertAt();
         Add(item);
         Move(item, at);
-        if (IsFolderList() && isFolderItemOf(item)) realignplayitem(item);
+        if (IsFolderList() && isFolderItemOf(item) && !realignplayitem(item)) {
+            // Its folder could not move: neither does the item.
+            Remove(item);
+            if (from) {
+                from->Add(item);
+                from->Move(item, oldIndex);
+            }
+            return false;
+        }
         return true;
     }
 
@@ -439,7 +447,8 @@ bool tNVPlayList::realignplayitem(tNVPlayItem* folderItem) {
     tNVPlayList* sub = folderItem->SubList.get();
     const std::string oldFolder = NormalFolder(sub->Folder);
     const std::string newFolder = IncludeTrailingPathDelimiter(Folder) + lastComponent(oldFolder);
-    if (oldFolder.empty() || NormalFolder(newFolder) == oldFolder) return false;
+    if (oldFolder.empty()) return false;
+    if (NormalFolder(newFolder) == oldFolder) return true;  // already there
     // Never over an existing folder.
     if (!RenameFile(oldFolder, newFolder)) {
         ShowMessage("can't rename " + oldFolder + " to " + newFolder);

@@ -462,3 +462,30 @@ TEST(PlayListCommands, IntoAnotherStoresCategoryRegisters) {
     EXPECT_EQ(made->FileName, "");
     EXPECT_EQ(x->OwnerList, pl->SubList.get());
 }
+
+// A folder item moved between folder lists of one volume takes its folder
+// along; when a folder of that name is in the way, nothing moves.
+TEST(PlayListCommands, MovingAFolderItemMovesItsFolder) {
+    orvtest::TempDir t;
+    const std::string a = t.file("a"), b = t.file("b");
+    ForceDirectories(a + "/trip");
+    ForceDirectories(b);
+    orvtest::WriteFile(a + "/trip/p.jpg", "P");
+    ListWorld w;
+    TScriptedDialogs d;
+    d.SetDefault(mrOk);
+    auto* da = Dir(w, a, "a");
+    auto* db = Dir(w, b, "b");
+    auto* trip = new tNVPlayItemPLdir(&w.env, "", a + "/trip", da->SubList.get(), "General", "trip");
+    EXPECT_TRUE(db->SubList->TakeoverItem(nullptr, trip, false));
+    EXPECT_EQ(trip->OwnerList, db->SubList.get());
+    EXPECT_EQ(orvtest::ReadFile(b + "/trip/p.jpg"), "P");
+    EXPECT_EQ(trip->SubList->Folder, b + "/trip");
+
+    ForceDirectories(a + "/trip");  // a second "trip" in a, and b has one now
+    auto* trip2 = new tNVPlayItemPLdir(&w.env, "", a + "/trip", da->SubList.get(), "General", "trip2");
+    EXPECT_FALSE(db->SubList->TakeoverItem(nullptr, trip2, false));
+    EXPECT_EQ(trip2->OwnerList, da->SubList.get());
+    EXPECT_EQ(trip2->SubList->Folder, a + "/trip");
+    EXPECT_EQ(orvtest::ReadFile(b + "/trip/p.jpg"), "P");
+}
