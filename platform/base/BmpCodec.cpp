@@ -61,8 +61,15 @@ TPixelFormat paletteFormat(int bpp) {
 void decodeRle(const Bytes& f, uint64_t off, TBitmap& out, bool four) {
     const int w = out.Width(), h = out.Height();
     int x = 0, y = 0;  // y counts rows from the bottom
+    // Some writers encode each row with its padding to 4 bytes: pixels there
+    // are dropped; a run past the padded row leaves the picture.
+    const int slots = out.RowBytes() * (four ? 2 : 1);
     auto put = [&](int idx) {
-        if (x >= w || y >= h) bad();  // a run that leaves the picture
+        if (x >= slots || y >= h) bad();
+        if (x >= w) {
+            ++x;
+            return;
+        }
         uint8_t* row = out.ScanLine(h - 1 - y);
         if (four) {
             uint8_t& b = row[x >> 1];
@@ -92,7 +99,7 @@ void decodeRle(const Bytes& f, uint64_t off, TBitmap& out, bool four) {
             off += 2;
             x += dx;
             y += dy;
-            if (x > w || y > h || (y == h && x > 0)) bad();
+            if (x > slots || y > h || (y == h && x > 0)) bad();
         } else {  // absolute run of `value` pixels, padded to a word
             uint64_t len = four ? (uint64_t(value) + 1) / 2 : uint64_t(value);
             if (!f.has(off, len)) bad();
