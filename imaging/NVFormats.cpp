@@ -3,10 +3,12 @@
 #include "imaging/PngUnit.h"
 #include "imaging/ReadTiff.h"
 #include "imaging/jpegex.h"
+#include "platform/base/BmpCodec.h"
 
 namespace orv {
 
 void RegisterImagingFormats() {
+    RegisterBmpFormat();  // the platform's bitmap first, then JPEG, TIFF and PNG
     RegisterJpegFormats();
     RegisterTiffFormats();
     RegisterPngFormats();

@@ -9,7 +9,7 @@ using namespace orv;
 TEST(Formats, StartUpRegistersEveryWrittenExtension) {
     ClearFileFormats();
     RegisterImagingFormats();
-    for (const char* ext : {"jpg", ".JPEG", "tif", "tiff", "png"}) {
+    for (const char* ext : {"jpg", ".JPEG", "tif", "tiff", "png", "bmp"}) {
         const TFileFormat* f = FindFileFormat(ext);
         ASSERT_NE(f, nullptr) << ext;
         EXPECT_NE(f->Make(), nullptr) << ext;
