@@ -41,7 +41,7 @@ struct Channel {
         shift = std::countr_zero(m);
         uint32_t v = m >> shift;
         bits = std::countr_one(v);
-        if ((v >> bits) != 0) bad();  // not one contiguous run of bits
+        if (bits < 32 && (v >> bits) != 0) bad();  // not one contiguous run of bits
     }
     uint8_t get(uint32_t px) const {
         if (bits == 0) return 0;
