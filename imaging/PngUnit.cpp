@@ -515,10 +515,6 @@ void TPngGraphic::LoadFromStream(TStream& s) {
 
 void TPngGraphic::SaveToStream(TStream& s) const { SavePNGStream(bitmap_, s); }
 
-std::unique_ptr<TBitmap> TPngGraphic::ToBitmap() const { return std::make_unique<TBitmap>(bitmap_); }
-
-void TPngGraphic::AssignBitmap(const TBitmap& bmp) { bitmap_ = bmp; }
-
 void RegisterPngFormats() {
     RegisterFileFormat("png", "Portable Network Graphics", [] { return std::make_unique<TPngGraphic>(); });
 }

@@ -99,18 +99,10 @@ bool SavePNGStream(const TBitmap& bmp, TStream& s, TColor transparentColor = clN
                    const std::string& softwareText = DefaultPngSoftwareText);
 
 /// PNG as a registered picture format.
-class TPngGraphic : public TGraphic {
+class TPngGraphic : public TBitmapGraphic {
 public:
-    int Width() const override { return bitmap_.Width(); }
-    int Height() const override { return bitmap_.Height(); }
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) const override;
-    std::unique_ptr<TBitmap> ToBitmap() const override;
-    void AssignBitmap(const TBitmap& bmp) override;
-    const TBitmap& Bitmap() const { return bitmap_; }
-
-private:
-    TBitmap bitmap_;
 };
 
 /// Registers TPngGraphic for ".png". Called once at start-up.

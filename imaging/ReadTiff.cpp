@@ -271,10 +271,6 @@ void TTiffGraphic::SaveToStream(TStream& s) const {
     s.Seek(0, TSeekOrigin::soEnd);
 }
 
-std::unique_ptr<TBitmap> TTiffGraphic::ToBitmap() const { return std::make_unique<TBitmap>(bitmap_); }
-
-void TTiffGraphic::AssignBitmap(const TBitmap& bmp) { bitmap_ = bmp; }
-
 void RegisterTiffFormats() {
     RegisterFileFormat("tif", "TIFF Image File", [] { return std::make_unique<TTiffGraphic>(); });
     RegisterFileFormat("tiff", "TIFF Image File", [] { return std::make_unique<TTiffGraphic>(); });

@@ -30,21 +30,13 @@ bool ReadTiffStream(TStream& s, TBitmap& target, int64_t maxPixels = MaxPictureP
 
 /// TIFF as a registered picture format: reads what ReadTiffStream reads and
 /// writes what the TIFF writer writes.
-class TTiffGraphic : public TGraphic {
+class TTiffGraphic : public TBitmapGraphic {
 public:
-    int Width() const override { return bitmap_.Width(); }
-    int Height() const override { return bitmap_.Height(); }
     /// Raises EInvalidGraphic when no directory could be read.
     void LoadFromStream(TStream& s) override;
     /// Raises EInvalidGraphic for an empty picture, EWriteError on a
     /// failed write. The stream is left at the end of the TIFF.
     void SaveToStream(TStream& s) const override;
-    std::unique_ptr<TBitmap> ToBitmap() const override;
-    void AssignBitmap(const TBitmap& bmp) override;
-    const TBitmap& Bitmap() const { return bitmap_; }
-
-private:
-    TBitmap bitmap_;
 };
 
 /// Registers TTiffGraphic for ".tif" and ".tiff". Called once at start-up.

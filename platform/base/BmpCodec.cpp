@@ -335,10 +335,6 @@ void TBmpGraphic::LoadFromStream(TStream& s) {
 
 void TBmpGraphic::SaveToStream(TStream& s) const { SaveBMPStream(bitmap_, s); }
 
-std::unique_ptr<TBitmap> TBmpGraphic::ToBitmap() const { return std::make_unique<TBitmap>(bitmap_); }
-
-void TBmpGraphic::AssignBitmap(const TBitmap& bmp) { bitmap_ = bmp; }
-
 void RegisterBmpFormat() {
     RegisterFileFormat("bmp", "Bitmaps", [] { return std::make_unique<TBmpGraphic>(); });
 }

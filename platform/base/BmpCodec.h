@@ -31,18 +31,10 @@ void SaveBMPStream(const TBitmap& bmp, TStream& s);
 /// Writes a .bmp file through a temporary file renamed over the target.
 void SaveBMPFile(const TBitmap& bmp, const std::string& path);
 
-class TBmpGraphic : public TGraphic {
+class TBmpGraphic : public TBitmapGraphic {
 public:
-    int Width() const override { return bitmap_.Width(); }
-    int Height() const override { return bitmap_.Height(); }
     void LoadFromStream(TStream& s) override;
     void SaveToStream(TStream& s) const override;
-    std::unique_ptr<TBitmap> ToBitmap() const override;
-    void AssignBitmap(const TBitmap& bmp) override;
-    const TBitmap& Bitmap() const { return bitmap_; }
-
-private:
-    TBitmap bitmap_;
 };
 
 /// Registers TBmpGraphic for ".bmp" ("Bitmaps"). Called once at start-up.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bitmap.h"
 #include "platform/base/Object.h"
 
 namespace orv {
@@ -38,6 +39,20 @@ public:
     virtual std::unique_ptr<TBitmap> ToBitmap() const = 0;
     /// Takes the picture from a bitmap (for the formats that can be written).
     virtual void AssignBitmap(const TBitmap& bmp) = 0;
+};
+
+/// A graphic whose picture is held as a bitmap: the formats that read into
+/// and write from a TBitmap override only LoadFromStream and SaveToStream.
+class TBitmapGraphic : public TGraphic {
+public:
+    int Width() const override { return bitmap_.Width(); }
+    int Height() const override { return bitmap_.Height(); }
+    std::unique_ptr<TBitmap> ToBitmap() const override { return std::make_unique<TBitmap>(bitmap_); }
+    void AssignBitmap(const TBitmap& bmp) override { bitmap_ = bmp; }
+    const TBitmap& Bitmap() const { return bitmap_; }
+
+protected:
+    TBitmap bitmap_;
 };
 
 using GraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
