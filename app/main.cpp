@@ -98,16 +98,13 @@ int main(int argc, char** argv) {
     // An older data folder moves to its new name before anything uses it.
     tNVEnvironment::updatebasedirectory();
     TRegistry registry;
-    tNVEnvironment env(&registry, app.Title());
+    tNVEnvironment env(&registry, app.Title(), screen.width(), QGuiApplication::font().family().toStdString());
     env.AParentSize = [&area] { return TPoint{area.Width(), area.Height()}; };
     StatusLine statusLine(&status);
     Placement placement(&form);
     env.mainform = &form;
     env.statuslabel = &statusLine;
     env.placement = &placement;
-    env.screenwidth = screen.width();
-    env.mainfontname = QGuiApplication::font().family().toStdString();
-    env.SetDefaults();
     env.ReadSettings();
 
     app.OnHint = [&](TObject*) { env.setstatus(app.Hint()); };

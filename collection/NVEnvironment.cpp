@@ -21,7 +21,9 @@ void tNVDiagLines::Add(const std::string& line) {
     lines_.Add(line);
 }
 
-tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTitle) : reg_(reg) {
+tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTitle, int screenWidth,
+                               const std::string& mainFontName)
+    : screenwidth(screenWidth), mainfontname(mainFontName), reg_(reg) {
     Settingup = true;
     thumbpagesindex = 0;
     replayspeed = 4;

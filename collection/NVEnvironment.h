@@ -103,7 +103,10 @@ public:
     /// Makes the environment over the settings store `reg` (not owned; may
     /// be null in tests, then settings are neither read nor saved). Never
     /// raises.
-    explicit tNVEnvironment(TRegistry* reg, const std::string& applicationTitle = "Orvinel");
+    /// `screenWidth` and `mainFontName` are the screen's width and the main
+    /// window's font, which some defaults derive from.
+    explicit tNVEnvironment(TRegistry* reg, const std::string& applicationTitle = "Orvinel",
+                            int screenWidth = 1024, const std::string& mainFontName = "Arial");
     /// Saves the keyword master list, frees what it owns.
     ~tNVEnvironment() override;
     tNVEnvironment(const tNVEnvironment&) = delete;

@@ -413,3 +413,11 @@ TEST_F(SettingsTest, ZeroThumbnailColumnsDoNotDivideByZero) {
     EXPECT_EQ(env.thumbcellx, 206);  // (640 - 2*10) / 3
     EXPECT_EQ(env.thumbcelly, 235);  // (480 - 10) / 2
 }
+
+TEST_F(SettingsTest, ScreenAndFontGivenAtConstructionShapeTheDefaults) {
+    tNVEnvironment env(&reg, "Orvinel", 700, "DejaVu Sans");
+    EXPECT_EQ(env.thumbsx, 3);
+    EXPECT_EQ(env.thumbsy, 3);
+    EXPECT_EQ(env.titlefont1, "DejaVu Sans");
+    EXPECT_EQ(env.defcapfont, "DejaVu Sans");
+}
