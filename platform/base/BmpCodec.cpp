@@ -214,7 +214,7 @@ void decode(const Bytes& f, TBitmap& out) {
         const uint8_t* src = f.p + offBits + rowBytes * uint64_t(i);
         uint8_t* dst = bmp.ScanLine(topDown ? i : h - 1 - i);
         if (mode == Raw) {
-            std::memcpy(dst, src, used);
+            if (used) std::memcpy(dst, src, used);  // a 0-wide picture has no row bytes
             continue;
         }
         for (int x = 0; x < w; ++x) {
@@ -309,7 +309,7 @@ void SaveBMPStream(const TBitmap& bmp, TStream& s) {
     const size_t srcBytes = std::min(rowBytes, size_t(bmp.RowBytes()));
     for (int y = 0; y < h; ++y) {
         uint8_t* dst = v.data() + offBits + rowBytes * size_t(h - 1 - y);
-        std::memcpy(dst, bmp.ScanLine(y), srcBytes);
+        if (srcBytes) std::memcpy(dst, bmp.ScanLine(y), srcBytes);
         if (pf == TPixelFormat::pf15bit)
             for (int x = 0; x < w; ++x) dst[2 * x + 1] &= 0x7F;
     }
