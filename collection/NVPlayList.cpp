@@ -115,6 +115,8 @@ int tNVPlayList::ReadInTheRecords(const TStringList& lines, IProgress* progress,
     int n = lines.Count();
     int i = std::max(start, 0);
     if (i == 0 && readDepth == 0) ReadProblems.clear();
+    // Folder lists live on while one list is read: nothing read here frees one.
+    tNVPlayList* lastMatchList = nullptr;
     while (i < n) {
         if (progress) progress->SetPosition(i);
         bool record = false;
@@ -136,19 +138,23 @@ int tNVPlayList::ReadInTheRecords(const TStringList& lines, IProgress* progress,
         tNVPlayItem* item = meta.MetaToItem(this);
         if (item && PlayItemServices().UnlockItem) PlayItemServices().UnlockItem(*item);
         if (item && !IsFolderList() && !IsStoreCategoryList() && !item->OwnsList) {
-            // An open folder list that holds the same file gives the item its
-            // texts: the folder's information is the newer.
+            // The item of an open folder list that holds the same file takes
+            // over the record just read, so both show the same texts. The
+            // folder list of the last match is looked in first.
             const std::string file = item->GetFileName();
             tNVPlayItem* match = nullptr;
-            if (tNVPlayList* root = rootList(Environment); root && root != this && !file.empty()) {
+            tNVPlayList* root = rootList(Environment);
+            if (root && root != this && !file.empty()) {
+                if (lastMatchList) match = lastMatchList->DoIown(file, true);
                 for (tNVPlayItem* f : root->Items()) {
-                    if (!isFolderItem(f) || !f->SubList->Open) continue;
-                    match = f->SubList->DoIown(file, true);
                     if (match) break;
+                    if (!isFolderItem(f) || !f->SubList->Open || f->SubList.get() == lastMatchList) continue;
+                    match = f->SubList->DoIown(file, true);
                 }
             }
             if (match && match != item) {
-                match->CopyMeTo(*item);
+                lastMatchList = match->OwnerList;
+                item->CopyMeTo(*match);
                 if (Environment) Environment->Diag("absorbing data for " + file);
             } else if (Environment) {
                 Environment->Diag("could not update " + file);

@@ -387,3 +387,38 @@ TEST(PlayList, MissingFileStaysEmpty) {
     EXPECT_FALSE(FileExists(t.file("gone.zelpl")));
     EXPECT_EQ(w.Rows().size(), 1u);
 }
+
+// Reading a playlist while a folder list holding the same file is open: the
+// folder's item takes the playlist record's texts, the playlist's own item
+// keeps them, and the next save of the playlist writes them again.
+TEST(PlayList, ReadingGivesItsTextsToTheOpenFolderItem) {
+    orvtest::TempDir t;
+    const std::string pic = t.file("a.jpg");
+    orvtest::WriteFile(pic, "not really a picture");
+    const std::string file = t.file("Trip.zelpl");
+    auto T = [](unsigned char tag, const std::string& v = "") { return std::string(1, char(tag)) + v + "\r\n"; };
+    orvtest::WriteFile(file, T(0xDD) + T(0xCF, "a") + T(0xCC, pic) + T(0xCB, "General") + T(0xD1, "Our first day") +
+                                 T(0xD2, "At the beach") + T(0xC8, "0") + T(0xCD, "jpeg") + T(0xD5, ".jpg") + T(0xDE));
+    ListWorld w;
+    auto* folder = new tNVPlayItemPLdir(&w.env, "", t.path(), w.root.get(), "General", "Photos");
+    folder->SubList->Toggle(false, false);
+    ASSERT_TRUE(folder->SubList->Open);
+    tNVPlayItem* inFolder = Named(*folder->SubList, "a.jpg");
+    ASSERT_NE(inFolder, nullptr);
+    EXPECT_EQ(inFolder->Description, "");
+
+    auto* trip = Sub(*w.root, "Trip", file);
+    trip->SubList->Read();
+    ASSERT_EQ(trip->SubList->Count(), 1);
+    tNVPlayItem* read = trip->SubList->Item(0);
+    EXPECT_EQ(read->Description, "Our first day");
+    EXPECT_EQ(read->Caption, "At the beach");
+    EXPECT_EQ(inFolder->Description, "Our first day");
+    EXPECT_EQ(inFolder->Caption, "At the beach");
+
+    trip->SubList->Changed = true;
+    ASSERT_TRUE(trip->SubList->SavePL());
+    const std::string bytes = orvtest::ReadFile(file);
+    EXPECT_NE(bytes.find(T(0xD1, "Our first day")), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(T(0xD2, "At the beach")), std::string::npos) << bytes;
+}
