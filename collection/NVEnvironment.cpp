@@ -1,6 +1,7 @@
 #include "collection/NVEnvironment.h"
 
 #include "collection/NVEffects.h"
+#include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
 
@@ -147,6 +148,41 @@ void tNVEnvironment::setpi(TObject* item, TObject* controller) {
         OnNewSize = nullptr;
     }
     ActionNotifyEvents(this);
+}
+
+void tNVEnvironment::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects, bool flag) {
+    if (!AControlPan) return;
+    if (!sizes || !effects) {
+        sizes = defsizes_.get();
+        effects = defeffects_.get();
+        auto* current = dynamic_cast<tNVPicture*>(currentcontroller);
+        flag = current && current->thumb;
+    }
+    try {
+        AControlPan->SetSizerSizes(sizes, effects, flag);
+    } catch (const std::exception& e) {
+        Diag(std::string("adjustment pages refused the sizes: ") + e.what());
+    } catch (...) {
+        Diag("adjustment pages refused the sizes");
+    }
+}
+
+void tNVEnvironment::OnProgress(tNVPlayItem* item, int progress, const std::string& status, bool playing) {
+    if (AControlPan) AControlPan->OnNotify(item, progress, status, playing);
+    if (AListcon) AListcon->OnNotify(item, progress);
+}
+
+int tNVEnvironment::IsAppInstInUse(const tNVProgramPane* pane, int programId) const {
+    if (!aPicObjects) return 0;
+    for (tNVPicture* picture : aPicObjects()) {
+        const tNVProgramPane* other = picture ? picture->ProgramPane() : nullptr;
+        if (other && other != pane && other->ProgramId() == programId) return other->ProgramInstance();
+    }
+    return 0;
+}
+
+void tNVEnvironment::Seed(tNVSizeOptions* panel) {
+    if (panel) panel->seedarray(DefSize1, DefSize2);
 }
 
 void tNVEnvironment::setstatus(const std::string& text) {

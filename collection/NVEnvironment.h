@@ -29,6 +29,7 @@ class TRegistry;
 namespace orv {
 
 class tNVEnvironment;
+class tNVPicture;
 class tNVSizes;
 class tnvEffects;
 class tNVPlayItem;
@@ -84,6 +85,43 @@ public:
     virtual int Top() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+};
+
+/// The adjustment window as the environment reaches it: the container of
+/// the adjustment pages.
+class tNVAdjustmentWindow {
+public:
+    virtual ~tNVAdjustmentWindow() = default;
+    /// Hands the records to the pages, which refresh their read-outs;
+    /// `thumb`: the picture uses its thumbnail sizes.
+    virtual void SetSizerSizes(tNVSizes* sizes, tnvEffects* effects, bool thumb) = 0;
+    /// A shown item's progress, for the movie position control.
+    virtual void OnNotify(tNVPlayItem* item, int progress, const std::string& status, bool playing) = 0;
+};
+
+/// The automatic-play control as the environment reaches it: it moves on
+/// when the shown item reports it is done.
+class tNVAutoPlayControl {
+public:
+    virtual ~tNVAutoPlayControl() = default;
+    virtual void OnNotify(tNVPlayItem* item, int progress) = 0;
+};
+
+/// A picture control panel whose size picker the environment seeds.
+class tNVSizeOptions {
+public:
+    virtual ~tNVSizeOptions() = default;
+    /// Sets the size picker's options from width x height.
+    virtual void seedarray(int width, int height) = 0;
+};
+
+/// A picture pane that runs an outside program: the identifier of the
+/// program it started and the instance value that stands for its window.
+class tNVProgramPane {
+public:
+    virtual ~tNVProgramPane() = default;
+    virtual int ProgramId() const = 0;
+    virtual int ProgramInstance() const = 0;
 };
 
 /// The lines of the diagnostics log: when it holds more than 200 lines the
@@ -149,6 +187,20 @@ public:
     void setpi(TObject* item, TObject* controller);
     /// The current sizes and effects records point back at the defaults.
     void pointertosizes();
+    /// Hands the records to the adjustment window when there is one; with
+    /// either record missing the default sizes and effects go instead, with
+    /// the current controller's thumb flag. An error of the window is
+    /// swallowed.
+    virtual void SetSizerSizes(tNVSizes* sizes, tnvEffects* effects, bool flag);
+    /// A shown item's progress: all four values to the adjustment window,
+    /// the item and progress to the automatic-play control, each when there.
+    void OnProgress(tNVPlayItem* item, int progress, const std::string& status, bool playing);
+    /// Among the panes of the displayed pictures, the first one other than
+    /// `pane` whose program identifier is `programId`: its instance value;
+    /// 0 when there is none.
+    int IsAppInstInUse(const tNVProgramPane* pane, int programId) const;
+    /// Seeds the panel's size options with DefSize1 x DefSize2.
+    void Seed(tNVSizeOptions* panel);
     /// The current sizes record (the current picture's, else the default).
     tNVSizes* sizes = nullptr;
     /// The current effects record (the current picture's, else the default).
@@ -168,8 +220,11 @@ public:
     tNVDiagSink* DiagListbox = nullptr;
     tNVWindowPlacement* placement = nullptr;
     TObject* APlaylist = nullptr;   ///< root playlist (not owned)
-    TObject* AControlPan = nullptr; ///< adjustment window (not owned)
-    TObject* AListcon = nullptr;    ///< automatic-play control (not owned)
+    tNVAdjustmentWindow* AControlPan = nullptr; ///< adjustment window (not owned)
+    tNVAutoPlayControl* AListcon = nullptr;     ///< automatic-play control (not owned)
+    /// The controllers of the displayed pictures, as the list manager
+    /// gives them (unset: none).
+    std::function<std::vector<tNVPicture*>()> aPicObjects;
     /// The size of the control on which picture panes are made (the shell
     /// sets it; 0 x 0 until then).
     std::function<TPoint()> AParentSize;

@@ -26,6 +26,7 @@ namespace orv {
 class TJPEGImage;
 class tNVEnvironment;
 class tNVPlayItem;
+class tNVProgramPane;
 class tNVSizes;
 class tnvEffects;
 
@@ -50,6 +51,9 @@ public:
     bool thumbnailmode = false;
     bool quiet = false;
     bool altsizes = false;  ///< alternate-sizes (print and thumbnail cell) mode
+    /// The picture shows the item's thumbnail (alternate) sizes text; the
+    /// controller keeps it.
+    bool thumb = false;
     std::string FilePath;
     tNVEnvironment* Environment = nullptr;
     std::string Name;
@@ -78,6 +82,8 @@ public:
     virtual TRect GetPageRect() const { return TRect{}; }
     virtual void ClearPic(TObject* sender) { (void)sender; }
     virtual void hide() {}
+    /// The pane, when it runs an outside program; none otherwise.
+    virtual tNVProgramPane* ProgramPane() { return nullptr; }
     /// Puts the pane behind the other controls of its parent.
     virtual void SendToBack() {}
     /// Prepares the picture for printing at the scales (1.0, 1.0: full

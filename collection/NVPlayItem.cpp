@@ -57,8 +57,9 @@ bool MaskHasExtension(const std::string& mask, const std::string& ext) {
     return check();
 }
 
+/// Tells the environment's progress displays how far the item is (100: done).
 void Progress(tNVPlayItem* item, int percent) {
-    if (Services().OnProgress) Services().OnProgress(item, percent);
+    if (item && item->Environment) item->Environment->OnProgress(item, percent, "", false);
 }
 
 /// The folder list of a folder item until the playlist kinds bring their own.

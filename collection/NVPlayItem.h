@@ -34,12 +34,11 @@ class tNVRepository;
 class tNVPlayItem;
 
 /// What the items need from the user interface that the environment does
-/// not carry: the progress report of automatic play, the progress panel of
-/// a fetch, the icon lists and the unlocking of a read item. The shell
-/// installs them (SetPlayItemServices); each may be left empty.
+/// not carry: the progress panel of a fetch, the icon lists and the
+/// unlocking of a read item. The shell installs them (SetPlayItemServices);
+/// each may be left empty. Progress reports go to the environment's
+/// OnProgress.
 struct tNVPlayItemServices {
-    /// The environment's OnProgress: (item, percentage done).
-    std::function<void(tNVPlayItem* item, int percent)> OnProgress;
     /// A progress panel with a caption and a maximum; the caller frees it.
     std::function<std::unique_ptr<IProgress>(const std::string& caption, int maximum)> MakeProgressPanel;
     /// The number of images of AIcons (large off) or AIcons2 (large on).

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "collection/NVEffects.h"
 #include "collection/NVEnvironment.h"
+#include "collection/NVPicture.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVSizes.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Registry.h"
@@ -20,6 +24,59 @@ protected:
 struct Sink : tNVDiagSink {
     std::vector<std::string> lines;
     void addstring(const std::string& l) override { lines.push_back(l); }
+};
+
+/// The adjustment window: what it was handed, in order.
+struct Window : tNVAdjustmentWindow {
+    std::vector<std::string> calls;
+    tNVSizes* sizes = nullptr;
+    tnvEffects* effects = nullptr;
+    bool thumb = false;
+    bool throwOnSizes = false;
+    void SetSizerSizes(tNVSizes* s, tnvEffects* e, bool t) override {
+        calls.push_back("sizes");
+        sizes = s;
+        effects = e;
+        thumb = t;
+        if (throwOnSizes) throw std::runtime_error("page refused");
+    }
+    void OnNotify(tNVPlayItem* item, int progress, const std::string& status, bool playing) override {
+        calls.push_back("notify " + std::to_string(item != nullptr) + " " +
+                        std::to_string(progress) + " " + status + " " + (playing ? "playing" : "stopped"));
+    }
+};
+
+struct AutoPlay : tNVAutoPlayControl {
+    std::vector<std::pair<tNVPlayItem*, int>> got;
+    void OnNotify(tNVPlayItem* item, int progress) override { got.emplace_back(item, progress); }
+};
+
+struct SizeOptions : tNVSizeOptions {
+    std::vector<std::pair<int, int>> seeded;
+    void seedarray(int w, int h) override { seeded.emplace_back(w, h); }
+};
+
+struct ProgramPane : tNVProgramPane {
+    ProgramPane(int id, int instance) : id_(id), instance_(instance) {}
+    int ProgramId() const override { return id_; }
+    int ProgramInstance() const override { return instance_; }
+    int id_, instance_;
+};
+
+/// A shown picture: its pane (when it runs a program) and its thumb flag.
+class Shown : public tNVPicture {
+public:
+    Shown(tNVEnvironment* env, tNVProgramPane* pane) : tNVPicture(env, "shown"), pane_(pane) {}
+    void LoadFile() override {}
+    int Play() override { return 1; }
+    void UpdateController(bool) override {}
+    void UpdatePicture(bool) override {}
+    void adjustSize(int, int) override {}
+    int Position(int, int) override { return 1; }
+    tNVProgramPane* ProgramPane() override { return pane_; }
+
+private:
+    tNVProgramPane* pane_;
 };
 
 }  // namespace
@@ -187,4 +244,94 @@ TEST_F(EnvironmentTest, KeywordMasterListIsKeptInTheDataFolder) {
     EXPECT_EQ(orvtest::ReadFile(kw), "Apple\r\nzebra\r\n");
     tNVEnvironment env(nullptr);
     EXPECT_EQ(env.AMasterKeyWords.ToVector(), (std::vector<std::string>{"Apple", "zebra"}));
+}
+
+TEST_F(EnvironmentTest, SetSizerSizesHandsTheRecordsOrTheDefaults) {
+    tNVEnvironment env(nullptr);
+    tNVSizes mine(&env);
+    tnvEffects fx;
+    env.SetSizerSizes(&mine, &fx, true);  // no window: nothing, no crash
+
+    Window window;
+    env.AControlPan = &window;
+    env.SetSizerSizes(&mine, &fx, true);
+    EXPECT_EQ(window.sizes, &mine);
+    EXPECT_EQ(window.effects, &fx);
+    EXPECT_TRUE(window.thumb);
+
+    // Either record missing: the defaults, with the current controller's flag.
+    Shown current(&env, nullptr);
+    current.thumb = true;
+    env.currentcontroller = &current;
+    env.SetSizerSizes(nullptr, &fx, false);
+    EXPECT_EQ(window.sizes, &env.DefaultSizes());
+    EXPECT_EQ(window.effects, &env.DefaultEffects());
+    EXPECT_TRUE(window.thumb);
+    current.thumb = false;
+    env.SetSizerSizes(&mine, nullptr, true);
+    EXPECT_EQ(window.sizes, &env.DefaultSizes());
+    EXPECT_FALSE(window.thumb);
+    env.currentcontroller = nullptr;
+    env.SetSizerSizes(nullptr, nullptr, true);
+    EXPECT_FALSE(window.thumb);
+
+    // An error of the window's pages goes no further.
+    window.throwOnSizes = true;
+    EXPECT_NO_THROW(env.SetSizerSizes(&mine, &fx, false));
+    EXPECT_EQ(window.calls.size(), 5u);
+}
+
+TEST_F(EnvironmentTest, OnProgressReachesBothDisplays) {
+    tNVEnvironment env(nullptr);
+    tNVPlayItem shown(&env, "/pics/a.jpg", nullptr, "General", "a");
+    tNVPlayItem* item = &shown;
+    env.OnProgress(item, 40, "none there", true);  // neither display: nothing
+
+    Window window;
+    env.AControlPan = &window;
+    env.OnProgress(item, 50, "frame 12", true);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"notify 1 50 frame 12 playing"}));
+
+    AutoPlay autoplay;
+    env.AListcon = &autoplay;
+    env.OnProgress(item, 100, "done", false);
+    EXPECT_EQ(window.calls.back(), "notify 1 100 done stopped");
+    ASSERT_EQ(autoplay.got.size(), 1u);
+    EXPECT_EQ(autoplay.got[0].first, item);
+    EXPECT_EQ(autoplay.got[0].second, 100);
+
+    env.AControlPan = nullptr;
+    env.OnProgress(nullptr, 7, "", false);
+    EXPECT_EQ(window.calls.size(), 2u);
+    ASSERT_EQ(autoplay.got.size(), 2u);
+    EXPECT_EQ(autoplay.got[1].second, 7);
+}
+
+TEST_F(EnvironmentTest, SeedUsesTheStoredSizeSelector) {
+    tNVEnvironment env(nullptr);
+    SizeOptions panel;
+    env.SeedArray(800, 600, 3, 4);
+    env.Seed(&panel);
+    env.DefSize1 = 320;
+    env.DefSize2 = 200;
+    env.Seed(&panel);
+    env.Seed(nullptr);
+    EXPECT_EQ(panel.seeded, (std::vector<std::pair<int, int>>{{800, 600}, {320, 200}}));
+}
+
+TEST_F(EnvironmentTest, IsAppInstInUseLooksAtTheOtherShownPanes) {
+    tNVEnvironment env(nullptr);
+    ProgramPane mine(42, 1001), other(42, 2002), third(42, 3003), stranger(7, 4004);
+    EXPECT_EQ(env.IsAppInstInUse(&mine, 42), 0);  // nothing shown yet
+
+    Shown a(&env, &mine), b(&env, nullptr), c(&env, &stranger), d(&env, &other), e(&env, &third);
+    std::vector<tNVPicture*> shown{&a, &b, &c};
+    env.aPicObjects = [&] { return shown; };
+    EXPECT_EQ(env.IsAppInstInUse(&mine, 42), 0);     // only itself holds 42
+    EXPECT_EQ(env.IsAppInstInUse(&mine, 7), 4004);  // the identifier given is what counts
+    shown.push_back(&d);
+    shown.push_back(&e);
+    EXPECT_EQ(env.IsAppInstInUse(&mine, 42), 2002);  // the first other one
+    EXPECT_EQ(env.IsAppInstInUse(&other, 42), 1001);
+    EXPECT_EQ(env.IsAppInstInUse(nullptr, 99), 0);
 }

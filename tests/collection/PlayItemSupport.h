@@ -73,6 +73,15 @@ private:
     CallLog* log_;
 };
 
+/// The automatic-play control: the progress it is told goes to the log.
+struct LoggingAutoPlay : orv::tNVAutoPlayControl {
+    explicit LoggingAutoPlay(CallLog* log) : log_(log) {}
+    void OnNotify(orv::tNVPlayItem*, int progress) override { log_->progress.push_back(progress); }
+
+private:
+    CallLog* log_;
+};
+
 /// An environment with every controller class registered as the fake, the
 /// collection's item makers, and requests and progress logged.
 class ItemWorld {
@@ -96,9 +105,8 @@ public:
             lastSender = sender;
             if (onRequest) onRequest(sender, code);
         };
-        orv::tNVPlayItemServices s;
-        s.OnProgress = [this](orv::tNVPlayItem*, int p) { log.progress.push_back(p); };
-        orv::SetPlayItemServices(s);
+        orv::SetPlayItemServices(orv::tNVPlayItemServices{});
+        env.AListcon = &autoplay;
         env.Settingup = false;
         env.userecyclebin = false;
     }
@@ -126,6 +134,7 @@ public:
     FakePicture* Last() { return shown.empty() ? nullptr : static_cast<FakePicture*>(shown.back().get()); }
 
     CallLog log;
+    LoggingAutoPlay autoplay{&log};
     orv::tNVEnvironment env;
     orv::TObject* lastSender = nullptr;
     std::function<void(orv::TObject*, int)> onRequest;
