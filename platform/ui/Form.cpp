@@ -9,6 +9,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtConvert.h"
 
 namespace orv {
@@ -46,6 +47,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, ui::MakeWidget<TFormWindow>
 
 TForm::~TForm() {
     destroying_ = true;
+    if (menu_) SetMenu(nullptr);
     if (HaveApplication()) Application().formDestroyed(this);
     DestroyComponents();
     if (auto* win = static_cast<TFormWindow*>(widget_)) win->form = nullptr;
@@ -113,6 +115,16 @@ void TForm::SetMenuAttached(bool on) {
     menuAttached_ = on;
     Realign();
     Resize();
+}
+
+void TForm::SetMenu(TMainMenu* m) {
+    if (m == menu_) return;
+    TMainMenu* old = menu_;
+    menu_ = m;
+    if (old) old->detach();
+    if (m) m->attach(this);
+    SetMenuAttached(m != nullptr);
+    applyGeometry();
 }
 
 void TForm::applyGeometry() {

@@ -20,6 +20,8 @@ class QMainWindow;
 
 namespace orv {
 
+class TMainMenu;
+
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -49,6 +51,10 @@ public:
     /// A menu bar takes 19 pixels of the height from the client area.
     bool MenuAttached() const { return menuAttached_; }
     void SetMenuAttached(bool on);
+    /// The main menu shown as the window's menu bar; nullptr detaches it
+    /// (the bar hides and its shortcuts do nothing).
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* m);
 
     /// Shows or hides the window (OnShow / OnHide fire).
     void SetVisible(bool v) override;
@@ -81,6 +87,7 @@ private:
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TWindowState windowState_ = TWindowState::wsNormal;
     bool menuAttached_ = false;
+    TMainMenu* menu_ = nullptr;
     bool applying_ = false;
     bool modal_ = false;
     int modalResult_ = 0;
