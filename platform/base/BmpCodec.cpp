@@ -150,7 +150,9 @@ void decode(const Bytes& f, TBitmap& out) {
     }
     const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width < 0 || width > INT32_MAX || height > INT32_MAX) bad();
+    // Each side stays within the cap, not only the area: a picture of no
+    // width still has rows to count.
+    if (width < 0 || width > MaxPicturePixels || height > MaxPicturePixels) bad();
     if (width * height > MaxPicturePixels) bad();
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) bad();
     switch (compression) {
@@ -208,13 +210,17 @@ void decode(const Bytes& f, TBitmap& out) {
             mode = Fields;
     }
     bmp.SetSize(w, h);
+    if (used == 0) {  // rows of no bytes: nothing to visit
+        out = std::move(bmp);
+        return;
+    }
     const Channel r(masks[0]), g(masks[1]), b(masks[2]);
     const int outBpp = bmp.BitsPerPixel() / 8;
     for (int i = 0; i < h; ++i) {
         const uint8_t* src = f.p + offBits + rowBytes * uint64_t(i);
         uint8_t* dst = bmp.ScanLine(topDown ? i : h - 1 - i);
         if (mode == Raw) {
-            if (used) std::memcpy(dst, src, used);  // a 0-wide picture has no row bytes
+            std::memcpy(dst, src, used);
             continue;
         }
         for (int x = 0; x < w; ++x) {
@@ -307,9 +313,9 @@ void SaveBMPStream(const TBitmap& bmp, TStream& s) {
         v[o + 2] = uint8_t(GetRValue(c));
     }
     const size_t srcBytes = std::min(rowBytes, size_t(bmp.RowBytes()));
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; srcBytes > 0 && y < h; ++y) {  // rows of no bytes are not visited
         uint8_t* dst = v.data() + offBits + rowBytes * size_t(h - 1 - y);
-        if (srcBytes) std::memcpy(dst, bmp.ScanLine(y), srcBytes);
+        std::memcpy(dst, bmp.ScanLine(y), srcBytes);
         if (pf == TPixelFormat::pf15bit)
             for (int x = 0; x < w; ++x) dst[2 * x + 1] &= 0x7F;
     }

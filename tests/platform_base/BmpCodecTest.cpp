@@ -221,6 +221,11 @@ TEST(BmpCodec, HostileFilesRaiseAndKeepTheTarget) {
         rleFile(std::string("\x00\x00\x00\x00\x01\x07", 6)),  // rows above the top
         rleFile(std::string("\x00\x06\x01\x02", 4)),        // absolute run cut
         rleFile(std::string("\x02\x07", 2)),                // no end mark, rows missing
+        patch32(patch32(g, 18, 0), 22, 0x7FFFFFFFu),        // no width, 2^31 - 1 rows
+        patch32(patch32(g, 18, 0), 22, 0x10000001u),        // no width, rows past the cap
+        patch32(patch32(g, 18, 0), 22, 0x80000001u),        // no width, top-down rows past the cap
+        patch32(patch32(patch32(g, 18, 0), 22, 0x7FFFFFFFu), 28, 4),  // the same at 4 bits
+        patch32(patch32(rleFile(std::string("\x00\x01", 2)), 18, 0), 22, 0x7FFFFFFFu),  // and RLE
         "BM",
         "",
     };
@@ -239,6 +244,22 @@ TEST(BmpCodec, HostileFilesRaiseAndKeepTheTarget) {
         EXPECT_EQ(bmp.Width(), 1);
         EXPECT_EQ(bmp.GetPixel(0, 0), clRed);
     }
+}
+
+TEST(BmpCodec, NoWidthAtTheCapReadsAndWritesAsAnEmptyPicture) {
+    // Every side stays within the pixel cap; rows of no bytes are not visited.
+    TBitmap none(0, 0, TPixelFormat::pf8bit);
+    TMemoryStream out;
+    SaveBMPStream(none, out);
+    std::string d = patch32(out.AsString(), 22, uint32_t(MaxPicturePixels));
+    TMemoryStream in(d);
+    TBitmap bmp;
+    LoadBMPStream(in, bmp);
+    EXPECT_EQ(bmp.Width(), 0);
+    EXPECT_EQ(bmp.Height(), int(MaxPicturePixels));
+    TMemoryStream again;
+    SaveBMPStream(bmp, again);
+    EXPECT_EQ(again.Size(), int64_t(14 + 40 + 1024));
 }
 
 TEST(BmpCodec, GraphicIsRegisteredAndSavesSafely) {
