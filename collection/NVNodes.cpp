@@ -38,9 +38,9 @@ bool isBlankExtension(const std::string& ext) {
 bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 // The file is of a type the user has not selected.
-bool isHidden(const tnvNodeItem& n, const std::string& hiddenTypesComma) {
+bool isHidden(const tnvNodeItem& n, const tnvHiddenTypes& hidden) {
     if (n.IsList() || isBlankExtension(n.extension)) return false;
-    return hiddenTypesComma.find(n.extension + ",") != std::string::npos;
+    return hidden.Hides(n.extension);
 }
 
 struct FolderId {
@@ -297,7 +297,7 @@ void tnvNodeList::Searchfor(const TStringList& patterns, TStringList& results) c
 
 void tnvNodeList::Flatten(TStringList& display, const std::string& prefixIn, const std::string& hiddenTypes, bool flat,
                           int levelIn) {
-    std::string hidden = LowerCase(hiddenTypes) + ",";
+    const tnvHiddenTypes hidden(hiddenTypes);
     struct Frame {
         tnvNodeList* list;
         size_t i;
@@ -335,6 +335,33 @@ void tnvNodeList::Flatten(TStringList& display, const std::string& prefixIn, con
             stack.push_back(makeFrame(n.children.get(), n.prefix, lv));  // f is not used after this
         }
     }
+}
+
+// ---------------------------------------------------------------- tnvHiddenTypes
+
+tnvHiddenTypes::tnvHiddenTypes(std::string_view commaText) : text_(LowerCase(commaText) + ",") {
+    // Every entry is followed by a ','; the empty rest after the final one is
+    // not an entry.
+    size_t start = 0;
+    for (size_t comma = text_.find(','); comma != std::string::npos; comma = text_.find(',', start)) {
+        std::string_view entry(text_.data() + start, comma - start);
+        size_t dot = entry.rfind('.');
+        if (dot != std::string_view::npos) lastDotParts_.emplace(entry.substr(dot));
+        start = comma + 1;
+    }
+}
+
+bool tnvHiddenTypes::Hides(const std::string& ext) const {
+    // ".x" with no other '.' and no ',' is followed by ',' in the text exactly
+    // when some entry ends with it, that is when the entry's part from its
+    // last '.' is ".x".
+    if (!ext.empty() && ext[0] == '.' && ext.find_first_of(".,", 1) == std::string::npos)
+        return lastDotParts_.count(ext) > 0;
+    auto it = searched_.find(ext);
+    if (it != searched_.end()) return it->second;
+    bool found = text_.find(ext + ",") != std::string::npos;
+    searched_.emplace(ext, found);
+    return found;
 }
 
 // ---------------------------------------------------------------- tnvExtension

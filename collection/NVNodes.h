@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/FindFiles.h"
@@ -42,6 +44,22 @@ inline constexpr const char* kBlankExtension = ".   ";
 /// regard to ASCII case; an entry "*.*" takes every extension). An empty
 /// extension is in no mask.
 bool ExtensionInMask(std::string_view ext, std::string_view mask);
+
+/// The file types a display list leaves out, parsed once from the comma text
+/// of the types not shown. Hides(ext) gives what a search for ext + "," in
+/// the lower-cased text with a final "," gives, without searching the text:
+/// an extension of one "." and no "," is looked up among the last-dot parts
+/// of the text's entries; any other one is searched once and remembered.
+class tnvHiddenTypes {
+public:
+    explicit tnvHiddenTypes(std::string_view commaText);
+    bool Hides(const std::string& ext) const;
+
+private:
+    std::string text_;                             // lower-cased, with a final ','
+    std::unordered_set<std::string> lastDotParts_;  // each entry from its last '.'
+    mutable std::unordered_map<std::string, bool> searched_;
+};
 
 class tnvNodeItem : public TObject {
 public:

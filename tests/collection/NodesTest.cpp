@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <functional>
+#include <random>
 
 #include "collection/NVNodes.h"
 #include "platform/base/Progress.h"
+#include "platform/base/SysUtils.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -473,4 +475,68 @@ TEST(NodesTest, ScannedTreeReadsBackFromItsCatalogLines) {
         }
     };
     check(back, t.path());
+}
+
+namespace {
+// What the display list's type test was: a search of the whole text.
+bool hiddenBySearch(const std::string& ext, const std::string& types) {
+    return (LowerCase(types) + ",").find(ext + ",") != std::string::npos;
+}
+}  // namespace
+
+TEST(NodesTest, HiddenTypesAnswerAsTheTextSearchDid) {
+    struct Case {
+        const char* ext;
+        const char* types;
+    };
+    const Case cases[] = {
+        {".jpg", ".jpg"}, {".jpg", ".png,.jpg"}, {".jpg", ".jpg,.png"}, {".jpg", ".JPG"},
+        {".jpg", ".jpgx"}, {".jpg", "x.jpg"}, {".jpg", "a.b.jpg,"}, {".jpg", ".jp,g"},
+        {".jpg", ""}, {".jpg", ",,,"}, {".jpg", ".jpg.png"}, {".png", ".jpg.png"},
+        {".a,b", ".a,b"}, {".a,b", "x.a,b,c"}, {".a,b", ".a,bc"}, {".a.b", "x.a.b"},
+        {".a.b", ".b"}, {"jpg", "x.jpg"}, {"jpg", "jp"}, {",", ".jpg,,"}, {",", ".jpg"},
+        {".", ".jpg,."}, {".", "a."}, {".", "a.b"}, {"", ".jpg"}, {"", ""},
+        {".dir", ".dir"}, {".jpg", " .jpg"}, {".jpg", ".jpg "},
+    };
+    for (const Case& c : cases) {
+        tnvHiddenTypes hidden(c.types);
+        EXPECT_EQ(hidden.Hides(c.ext), hiddenBySearch(c.ext, c.types)) << "'" << c.ext << "' in '" << c.types << "'";
+        EXPECT_EQ(hidden.Hides(c.ext), hiddenBySearch(c.ext, c.types)) << "asked again";
+    }
+    // Random texts over the characters that matter, against the search.
+    std::mt19937 rng(15);
+    const char alphabet[] = {'.', ',', 'a', 'b', 'A', ' '};
+    auto text = [&](int maxLen) {
+        std::string s;
+        int n = int(rng() % unsigned(maxLen + 1));
+        for (int i = 0; i < n; ++i) s += alphabet[rng() % sizeof alphabet];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string types = text(24);
+        tnvHiddenTypes hidden(types);
+        for (int k = 0; k < 20; ++k) {
+            std::string ext = LowerCase(text(5));
+            if (k % 2 == 0) ext = "." + ext;
+            ASSERT_EQ(hidden.Hides(ext), hiddenBySearch(ext, types)) << "'" << ext << "' in '" << types << "'";
+        }
+    }
+}
+
+TEST(NodesTest, DisplayListHidesTheSameFilesAsTheTextSearch) {
+    tnvNodeItem root("/r", kNodeDir);
+    const char* names[] = {"a.jpg", "b.JPG", "c.png", "d.tar.gz", "e.gz", "f.x,y", "g", "h.", "i.jpeg", "j.pjpg"};
+    for (const char* n : names) root.children->items.emplace_back(new tnvNodeItem(std::string("/r/") + n, kNodeFile));
+    const char* typeTexts[] = {"", ".jpg", ".JPG,.gz", "x.jpg,.x,y", ".png,.tar.gz", ".jpeg,.jpg,.png,.gz,.x,y,."};
+    for (const char* types : typeTexts) {
+        TStringList display;
+        root.StartOffList(display, true, types);
+        std::vector<std::string> want;
+        for (const auto& n : root.children->items) {
+            const std::string& ext = n->extension;
+            bool blank = ext.empty() || ext == "." || ext == ". " || ext == kBlankExtension;
+            if (blank || !hiddenBySearch(ext, types)) want.push_back(n->Name());
+        }
+        EXPECT_EQ(rows(display), want) << types;
+    }
 }
