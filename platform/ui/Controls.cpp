@@ -318,7 +318,7 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
                 const bool wasDown = mouseDown_ && b == TMouseButton::mbLeft;
                 if (b == TMouseButton::mbLeft) mouseDown_ = false;
                 MouseUp(b, s, x, y);
-                if (wasDown && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+                if (clickEvents_ && wasDown && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
                 break;
             }
             case 2: MouseMove(s, x, y); break;

@@ -196,6 +196,10 @@ protected:
     /// Set when destruction starts: no more aligning or resize events, whose
     /// handlers could reach parts already gone.
     bool destroying_ = false;
+    /// A left-button release inside the control clicks it; controls that
+    /// decide their clicks themselves (buttons pressed by any mouse button)
+    /// turn it off.
+    bool clickEvents_ = true;
 };
 
 class TWinControl : public TControl {
