@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "collection/NVEnvironment.h"
 #include "collection/NVFolderInfo.h"
 #include "collection/NVMetaData.h"
@@ -140,6 +142,14 @@ struct FolderArgs {
     std::string fileName, folder;
 };
 
+/// True when file `a` was modified later than file `b` (to the nanosecond).
+bool NewerFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    if (sa.st_mtim.tv_sec != sb.st_mtim.tv_sec) return sa.st_mtim.tv_sec > sb.st_mtim.tv_sec;
+    return sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
+}
+
 FolderArgs folderArgs(const std::string& fileName, const std::string& folder) {
     FolderArgs a{fileName, folder};
     if (a.folder.empty() && a.fileName.find("zelpd") == std::string::npos) {
@@ -163,9 +173,13 @@ tNVPlayItemPLdir::tNVPlayItemPLdir(tNVEnvironment* env, const std::string& fileN
     SubList = std::move(list);
     const std::string inFolder = InFolderFile();
     try {
-        if (!a.folder.empty() && FileExists(inFolder))
+        // Of the folder's own copy and the data folder's, the newer is read:
+        // a save that could not write into the folder leaves its copy stale.
+        const bool own = !a.folder.empty() && FileExists(inFolder);
+        const bool data = !FileName.empty() && FileExists(FileName);
+        if (own && (!data || !NewerFile(FileName, inFolder)))
             FolderList()->ReadFile(inFolder);
-        else if (!FileName.empty() && FileExists(FileName))
+        else if (data)
             FolderList()->ReadFile(FileName);
     } catch (...) {
         if (env) env->Diag("can't do fileexist on " + inFolder);

@@ -487,16 +487,30 @@ bool tNVPlayList::SavePL() {
             }
         }
         if (!go) return true;
+        std::string failure;
         if (DirectoryWritable(Folder)) {
             try {
                 TStringList lines;
                 store->WriteList(*this, lines, "General", inFolder);
                 lines.SaveToFile(inFolder);
             } catch (const std::exception& e) {
-                env->Diag("can't save " + inFolder + ": " + e.what());
+                failure = e.what();
             }
         } else {
-            env->Diag("folder " + Folder + " can't be written: its information stays in " + file);
+            failure = "the folder cannot be written";
+        }
+        if (failure.empty()) {
+            FolderCopyFailureTold = false;
+        } else {
+            // The data folder's copy is whole and, being the newer, is what
+            // the next reading takes; the user learns where the texts are.
+            env->Diag("can't save " + inFolder + ": " + failure + "; its information stays in " + file);
+            if (!FolderCopyFailureTold) {
+                FolderCopyFailureTold = true;
+                ShowMessage("The information file in the folder itself, " + inFolder + ", could not be written (" +
+                            failure + "). The captions and keywords of the folder are kept in " + file +
+                            " and are read from there.");
+            }
         }
     }
     // 9. and 10.

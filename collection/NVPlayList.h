@@ -67,6 +67,10 @@ public:
     bool KeepFile = false;
     /// The label of the volume the folder lies on (folder lists).
     std::string VolumeLabel;
+    /// A folder list: the user has been told that the information file in
+    /// the folder itself could not be written (told once until it can be
+    /// written again).
+    bool FolderCopyFailureTold = false;
     /// What the last reading of the list's file could not use, or that the
     /// file ended before its end line (line numbers count from 1).
     tNVReadProblems ReadProblems;

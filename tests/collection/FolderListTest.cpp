@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -41,6 +44,44 @@ void MakeFolder(const std::string& dir) {
 tNVPlayItemPLdir* FolderItem(ListWorld& w, const std::string& dir) {
     return new tNVPlayItemPLdir(&w.env, "", dir, w.root.get(), "General", "Photos");
 }
+
+/// Sets a file's modification time to `seconds` since the epoch.
+void SetAge(const std::string& path, time_t seconds) {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+/// A folder-information file holding one picture record with a caption.
+std::string InfoFile(const std::string& folder, const std::string& caption) {
+    auto T = [](unsigned char tag, const std::string& v = "") { return std::string(1, char(tag)) + v + "\r\n"; };
+    return T(0xE4, folder) + T(0xDD) + T(0xCF, "beach") + T(0xCC, "beach.jpg") + T(0xCB, "General") +
+           T(0xD2, caption) + T(0xC8, "0") + T(0xCD, "jpeg") + T(0xD5, ".jpg") + T(0xDE);
+}
+
+/// From the diagnostics line that comes just before the folder's own copy
+/// is written, writes of more than a few bytes fail (a full disk, which
+/// root cannot write past either).
+struct FullDiskAtFolderCopy : tNVDiagSink {
+    ~FullDiskAtFolderCopy() override { Release(); }
+    void addstring(const std::string& line) override {
+        if (line != "saving Orvinel Info.zelpd" || armed) return;
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 16;
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        armed = true;
+    }
+    void Release() {
+        if (!armed) return;
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, handler);
+        armed = false;
+    }
+    bool armed = false;
+    struct rlimit old{};
+    void (*handler)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -221,6 +262,106 @@ TEST(FolderList, ReadOnlyFolderSavesToTheDataFolder) {
     if (!writable) {
         EXPECT_FALSE(FileExists(t.file("Orvinel Info.zelpd")));
     }
+}
+
+// Of the two copies of the information, the newer one is read: the data
+// folder's copy is newer when the folder's own could not be written.
+TEST(FolderList, TheNewerInformationFileIsRead) {
+    struct Case {
+        const char* what;
+        bool inFolder, inData;
+        time_t folderAge, dataAge;
+        const char* caption;
+    } cases[] = {
+        {"folder copy newer", true, true, 2000000000, 1900000000, "in the folder"},
+        {"data copy newer", true, true, 1900000000, 2000000000, "in the data folder"},
+        {"same age: the folder's", true, true, 2000000000, 2000000000, "in the folder"},
+        {"only the folder's", true, false, 1900000000, 0, "in the folder"},
+        {"only the data folder's", false, true, 0, 1900000000, "in the data folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        orvtest::TempDir t;
+        MakeFolder(t.path());
+        const std::string data = FolderInfoFile(tNVEnvironment::getbasedirectory(), t.path());
+        const std::string own = t.file("Orvinel Info.zelpd");
+        if (c.inFolder) {
+            orvtest::WriteFile(own, InfoFile(t.path(), "in the folder"));
+            SetAge(own, c.folderAge);
+        }
+        if (c.inData) {
+            orvtest::WriteFile(data, InfoFile(t.path(), "in the data folder"));
+            SetAge(data, c.dataAge);
+        }
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, t.path());
+        ASSERT_EQ(f->SubList->Count(), 1);
+        EXPECT_EQ(f->SubList->Item(0)->Caption, c.caption);
+        DeleteFile(data);
+    }
+}
+
+// A folder whose own copy cannot be written while the data folder's can:
+// the user is told, and the next reading shows the captions saved last.
+TEST(FolderList, UnwritableFolderCopyIsToldAndTheNewerCopyRead) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    const std::string own = t.file("Orvinel Info.zelpd");
+    {
+        ListWorld w;
+        tNVPlayItemPLdir* f = FolderItem(w, t.path());
+        f->SubList->Toggle(false, false);
+        tNVPlayItem* beach = Named(*f->SubList, "beach.jpg");
+        ASSERT_NE(beach, nullptr);
+        beach->Caption = "old caption";
+        ASSERT_TRUE(f->SubList->SavePL());
+        ASSERT_TRUE(FileExists(own));
+        SetAge(own, ::time(nullptr) - 100);  // saved a while ago
+        beach->Caption = "new caption";
+        TScriptedDialogs dialogs;
+        dialogs.Plan(mrOk);
+        FullDiskAtFolderCopy disk;
+        w.env.DiagListbox = &disk;
+        const bool saved = f->SubList->SavePL();
+        disk.Release();
+        w.env.DiagListbox = nullptr;
+        EXPECT_TRUE(saved);  // the data folder's copy was written
+        ASSERT_EQ(dialogs.Log().size(), 1u);
+        EXPECT_NE(dialogs.Log()[0].text.find(own), std::string::npos) << dialogs.Log()[0].text;
+        EXPECT_NE(dialogs.Log()[0].text.find("could not be written"), std::string::npos) << dialogs.Log()[0].text;
+        EXPECT_NE(orvtest::ReadFile(own).find("old caption"), std::string::npos);
+        EXPECT_NE(orvtest::ReadFile(f->FileName).find("new caption"), std::string::npos);
+    }
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    ASSERT_NE(Named(*f->SubList, "beach"), nullptr);
+    EXPECT_EQ(Named(*f->SubList, "beach")->Caption, "new caption");
+    DeleteFile(f->FileName);
+}
+
+// In place of the folder's own copy there is a folder: it cannot be
+// written, whoever runs the program, and the user is told once.
+TEST(FolderList, FolderCopyBlockedByAFolderIsTold) {
+    orvtest::TempDir t;
+    MakeFolder(t.path());
+    ASSERT_TRUE(ForceDirectories(t.file("Orvinel Info.zelpd")));
+    ListWorld w;
+    tNVPlayItemPLdir* f = FolderItem(w, t.path());
+    f->SubList->Toggle(false, false);
+    tNVPlayItem* beach = Named(*f->SubList, "beach.jpg");
+    ASSERT_NE(beach, nullptr);
+    beach->Caption = "kept";
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrOk);
+    EXPECT_TRUE(f->SubList->SavePL());
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_NE(dialogs.Log()[0].text.find(f->FileName), std::string::npos) << dialogs.Log()[0].text;
+    // The next save of the same list does not ask again.
+    beach->Caption = "kept again";
+    EXPECT_TRUE(f->SubList->SavePL());
+    EXPECT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_NE(orvtest::ReadFile(f->FileName).find("kept again"), std::string::npos);
+    DeleteFile(f->FileName);
 }
 
 // 20,000 files: all listed, each once; a rescan changes nothing; the rows
