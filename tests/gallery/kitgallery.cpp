@@ -1,0 +1,127 @@
+// kitgallery: one window showing each control of the kit, for looking at
+// them on a real display. Not installed; built beside the tests.
+//   kitgallery            runs until the window is closed
+//   kitgallery --shot F   saves the window to F (PNG) after it has shown
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <cstring>
+#include <string>
+
+#include "controls/NVJoyStick.h"
+#include "controls/NVProgress.h"
+#include "controls/nvspeedBut.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BitmapCanvas.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+
+using namespace orv;
+
+int main(int argc, char** argv) {
+    std::string shot;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--shot") == 0) shot = argv[i + 1];
+    TApplication& app = Application();
+    ui::InstallBitmapCanvasFactory();
+
+    TForm form(nullptr);
+    form.SetCaption("Orvinel control kit");
+    form.SetClientWidth(900);
+    form.SetClientHeight(560);
+    form.SetColor(RGB(96, 104, 120));
+
+    auto label = [&](int x, int y, const std::string& text) {
+        auto* l = new TLabel(&form);
+        l->SetParent(&form);
+        l->SetLeft(x);
+        l->SetTop(y);
+        l->Font.Color = clWhite;
+        l->SetTransparent(true);
+        l->SetCaption(text);
+    };
+
+    label(10, 6, "Faces: effects 0 to 14 (raised), indicator lime on 4 and 10");
+    for (int e = 0; e <= 14; ++e) {
+        auto* p = new tnvpanel(&form);
+        p->SetParent(&form);
+        p->SetBounds(10 + (e % 5) * 176, 26 + (e / 5) * 40, 166, 30);
+        p->SetColor(RGB(150, 160, 190));
+        p->Effect = e;
+        p->MaxEffect = e == 12 || e == 13 ? 3 : 0;
+        p->SetBevelWidth(3);
+        p->Font.Color = clBlack;
+        p->SetCaption("effect " + std::to_string(e));
+    }
+
+    label(10, 150, "Shiny panel with dots, black panel");
+    auto* shiny = new tnvpanel(&form);
+    shiny->SetParent(&form);
+    shiny->SetBounds(10, 170, 420, 40);
+    shiny->SetColor(RGB(40, 90, 160));
+    shiny->shiny = true;
+    shiny->Effect = 10;
+    shiny->Font.Color = clWhite;
+    shiny->SetCaption("shiny, three dots");
+    shiny->setdots(3);
+    auto* black = new tnvpanel(&form);
+    black->SetParent(&form);
+    black->SetBounds(450, 170, 420, 40);
+    black->SetColor(clBlack);
+    black->shiny = true;
+    black->Font.Color = clWhite;
+    black->SetCaption("black: no shine");
+
+    label(10, 222, "Speed buttons: effect 4 with a shortcut, 1, 9, 14, grouped, LED, disabled");
+    const int effects[] = {4, 4, 1, 9, 14, 0, 5, 3};
+    const char* caps[] = {"Play", "&Open", "Round", "Under", "Window", "Plain", "Five", "Three"};
+    for (int i = 0; i < 8; ++i) {
+        auto* b = new tnvspeedbut(&form);
+        b->SetParent(&form);
+        b->SetBounds(10 + i * 108, 242, 100, i == 0 ? 44 : 26);
+        b->Effect = effects[i];
+        b->SetCaption(caps[i]);
+        b->Font.Color = clBlack;
+        if (i == 0) b->shortcut = "F5";
+        if (i == 1) b->indcol = nvspeedBut::kLedLime;
+        if (i == 4) b->indcol = RGB(0, 160, 255);
+        if (i == 5) b->SetEnabled(false);
+        if (i >= 6) {
+            b->SetGroupIndex(1);
+            b->SetDown(i == 6);
+        }
+    }
+
+    label(10, 300, "Joystick (click to nudge), progress panels");
+    auto* joy = new tNVJoyStick(&form);
+    joy->SetBounds(10, 320, 25, 25);
+    auto* joyRead = new TLabel(&form);
+    joyRead->SetParent(&form);
+    joyRead->SetBounds(45, 326, 200, 16);
+    joyRead->Font.Color = clWhite;
+    joyRead->SetTransparent(true);
+    joyRead->SetCaption("nudge: 0, 0");
+    joy->OnInterrupt = [joyRead](int dx, int dy) {
+        joyRead->SetCaption("nudge: " + std::to_string(dx) + ", " + std::to_string(dy));
+    };
+
+    auto* host = new tnvpanel(&form);
+    host->SetParent(&form);
+    host->SetBounds(260, 300, 620, 200);
+    host->SetColor(RGB(70, 76, 90));
+    host->SetBevelOuter(TBevelCut::bvLowered);
+    auto* p1 = new tNVProgress(host, 100, "Reading the playlist", true);
+    p1->setpos(40);
+    tNVProgress::ResetThrottle();
+    auto* p2 = new tNVProgress(host, 100, "Saving thumbnails", false);
+    p2->setpos(75);
+
+    form.Show();
+    if (!shot.empty()) {
+        QTimer::singleShot(400, [&] {
+            form.Widget()->grab().toImage().save(QString::fromStdString(shot));
+            app.Terminate();
+        });
+    }
+    return app.Run();
+}
