@@ -172,52 +172,19 @@ void TFileStream::SetSize(int64_t size) {
 
 // ---- TAtomicFileStream ----
 
-TAtomicFileStream::TAtomicFileStream(const std::string& target) : target_(target) {
-    std::string dir = ExtractFileDir(target);
-    if (dir.empty()) dir = ".";
-    std::string tmpl = IncludeTrailingPathDelimiter(dir) + "." + ExtractFileName(target) + ".XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) throw EFCreateError("Cannot create file \"" + target + "\". " + std::strerror(errno));
-    path_ = name.data();
-    struct stat st{};
-    if (::stat(target.c_str(), &st) == 0) {
-        ::fchmod(fd_, st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-    }
+TAtomicFileStream::TAtomicFileStream(const std::string& target) : file_(std::make_unique<TAtomicFile>(target)) {
+    fd_ = file_->Handle();
+    path_ = target;
 }
 
 TAtomicFileStream::~TAtomicFileStream() {
-    if (!committed_) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        ::unlink(path_.c_str());
-    }
+    fd_ = -1;  // the atomic file owns the descriptor and drops an uncommitted file
 }
 
 void TAtomicFileStream::Commit() {
-    if (committed_) return;
-    bool ok = ::fsync(fd_) == 0;
-    int e = errno;
-    if (::close(fd_) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
+    if (fd_ < 0) return;
     fd_ = -1;
-    if (ok && ::rename(path_.c_str(), target_.c_str()) != 0) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok) {
-        ::unlink(path_.c_str());
-        committed_ = true;  // nothing left to clean up
-        throw EWriteError("Error writing \"" + target_ + "\": " + std::strerror(e));
-    }
-    committed_ = true;
+    file_->Commit();
 }
 
 }  // namespace orv

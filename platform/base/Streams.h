@@ -4,10 +4,12 @@
 // EWriteError when the whole count cannot be moved.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/FileUtils.h"
 #include "platform/base/Object.h"
 
 namespace orv {
@@ -89,21 +91,21 @@ protected:
     std::string path_;
 };
 
-/// Writes a new version of a file safely: bytes go to a temporary file in
-/// the target's folder; Commit() flushes it and renames it over the target.
-/// Destroyed without a successful Commit(), the temporary file is removed and
-/// the target stays as it was.
+/// Writes a new version of a file safely through a TAtomicFile: nobody sees
+/// the bytes until Commit() flushes them and gives them the target's name.
+/// Destroyed without a successful Commit(), the new file is dropped and the
+/// target stays as it was. FileName() is the target.
 class TAtomicFileStream : public TFileStream {
 public:
+    /// Raises EFCreateError when the new file cannot be made.
     explicit TAtomicFileStream(const std::string& target);
     ~TAtomicFileStream() override;
     /// Raises EWriteError when the data cannot be made durable or renamed.
     void Commit();
-    const std::string& Target() const { return target_; }
+    const std::string& Target() const { return path_; }
 
 private:
-    std::string target_;
-    bool committed_ = false;
+    std::unique_ptr<TAtomicFile> file_;
 };
 
 }  // namespace orv
