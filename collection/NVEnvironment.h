@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -661,6 +662,9 @@ private:
     std::array<TStringList, 6> optionLists_;
     std::unique_ptr<tNVSizes> defsizes_;
     std::unique_ptr<tnvEffects> defeffects_;
+    /// Key numbers whose ring key was refused by a locked item's check
+    /// value (the user is told once for each).
+    std::set<int32_t> refusedkeys_;
 };
 
 }  // namespace orv

@@ -1,5 +1,8 @@
 #include "collection/NVKeyRing.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/base/Dialogs.h"
 #include "platform/base/SysUtils.h"
 
@@ -47,6 +50,124 @@ const char* const kNoShift =
 const char* const kNumberTaken =
     "That secret key has the same key number as a different key already entered, so locked items "
     "could not tell the two apart. please try another.";
+
+// ---- SHA-256 and HMAC-SHA-256, for the key check value ----
+
+class Sha256 {
+public:
+    Sha256() = default;
+    void Add(std::string_view data) {
+        for (char c : data) {
+            block_[used_++] = static_cast<uint8_t>(c);
+            if (used_ == 64) {
+                Compress();
+                used_ = 0;
+            }
+        }
+        length_ += data.size();
+    }
+    std::array<uint8_t, 32> Finish() {
+        const uint64_t bits = length_ * 8;
+        block_[used_++] = 0x80;
+        if (used_ > 56) {
+            while (used_ < 64) block_[used_++] = 0;
+            Compress();
+            used_ = 0;
+        }
+        while (used_ < 56) block_[used_++] = 0;
+        for (int i = 7; i >= 0; --i) block_[used_++] = static_cast<uint8_t>(bits >> (8 * i));
+        Compress();
+        std::array<uint8_t, 32> out{};
+        for (size_t i = 0; i < 8; ++i)
+            for (size_t j = 0; j < 4; ++j) out[i * 4 + j] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
+        return out;
+    }
+
+private:
+    static uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+    void Compress() {
+        static constexpr uint32_t k[64] = {
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        uint32_t w[64];
+        for (int i = 0; i < 16; ++i)
+            w[i] = uint32_t(block_[i * 4]) << 24 | uint32_t(block_[i * 4 + 1]) << 16 |
+                   uint32_t(block_[i * 4 + 2]) << 8 | uint32_t(block_[i * 4 + 3]);
+        for (int i = 16; i < 64; ++i) {
+            const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+            const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        h_[0] += a; h_[1] += b; h_[2] += c; h_[3] += d;
+        h_[4] += e; h_[5] += f; h_[6] += g; h_[7] += h;
+    }
+    uint32_t h_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    uint8_t block_[64] = {};
+    size_t used_ = 0;
+    uint64_t length_ = 0;
+};
+
+std::array<uint8_t, 32> HmacSha256(std::string_view key, std::string_view message) {
+    std::string k(key);
+    if (k.size() > 64) {
+        Sha256 h;
+        h.Add(k);
+        const auto d = h.Finish();
+        k.assign(d.begin(), d.end());
+    }
+    k.resize(64, '\0');
+    std::string inner(64, '\0'), outer(64, '\0');
+    for (size_t i = 0; i < 64; ++i) {
+        inner[i] = static_cast<char>(k[i] ^ 0x36);
+        outer[i] = static_cast<char>(k[i] ^ 0x5c);
+    }
+    Sha256 in;
+    in.Add(inner);
+    in.Add(message);
+    const auto innerDigest = in.Finish();
+    Sha256 out;
+    out.Add(outer);
+    out.Add(std::string_view(reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size()));
+    return out.Finish();
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (size_t i = 0; i < count; ++i) {
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 15];
+    }
+    return s;
+}
+
+constexpr size_t kSaltDigits = 8;
+constexpr size_t kCheckDigits = 6;
+
+std::string CheckDigits(std::string_view key, std::string_view salt) {
+    const auto mac = HmacSha256(LowerCase(key), "key check " + std::string(salt));
+    return Hex(mac.data(), kCheckDigits / 2);
+}
 
 }  // namespace
 
@@ -149,6 +270,21 @@ std::optional<tNVPWord> AskKeyToDecrypt(const tNVKeyRing& ring) {
     auto found = ring.FindByText(LowerCase(typed));
     if (!found) ShowMessage("You need to enter that as a Secret key first");
     return found;
+}
+
+std::string KeyCheckValue(std::string_view key, std::string_view saltSource) {
+    Sha256 h;
+    h.Add("record salt ");
+    h.Add(saltSource);
+    const auto d = h.Finish();
+    const std::string salt = Hex(d.data(), kSaltDigits / 2);
+    return salt + CheckDigits(key, salt);
+}
+
+bool KeyCheckMatches(std::string_view key, std::string_view check) {
+    if (key.empty() || check.size() != kSaltDigits + kCheckDigits) return false;
+    if (check.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+    return CheckDigits(key, check.substr(0, kSaltDigits)) == check.substr(kSaltDigits);
 }
 
 std::string& ScrambleBuffer(std::string& buffer, std::string_view key, bool unscramble) {

@@ -88,6 +88,16 @@ std::string KeyByNumber(int32_t number, const tNVKeyRing& ring = KeyRing());
 /// cancelled or the key is not on the ring (each with its message).
 std::optional<tNVPWord> AskKeyToDecrypt(const tNVKeyRing& ring = KeyRing());
 
+/// A short check value of a key, written beside the key number of a
+/// scrambled record: 8 hex digits of salt, taken from `saltSource` (the
+/// record's own texts), then 6 hex digits of a keyed hash (HMAC-SHA-256) of
+/// the salt under the lower-cased key. It neither holds nor gives back the
+/// key, and the salt keeps it from being the same for every record of one
+/// key. Another key of the same key number (an anagram) gives another value.
+std::string KeyCheckValue(std::string_view key, std::string_view saltSource);
+/// True when `check` is a well-formed check value made with this key.
+bool KeyCheckMatches(std::string_view key, std::string_view check);
+
 /// Passes the text through the scrambler: `unscramble` false scrambles, true
 /// undoes it. Codes 40 to 125 are shifted within that range, every other
 /// byte stays; an empty key leaves the text unchanged.

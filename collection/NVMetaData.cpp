@@ -67,6 +67,7 @@ void tNVMetaData::MetaToSlist(TStringList& lines) const {
         optional(mtCaptionStyle, CaptionStyle);
     }
     always(mtKeyNumber, KeyNumber);
+    optional(mtKeyCheck, KeyCheck);
     optional(mtFurther2, FurtherText2);
     if (Wallpaper) lines.Add(std::string(1, static_cast<char>(mtWallpaper)));
     if (AltSizesFlag) lines.Add(std::string(1, static_cast<char>(mtAltSizesFlag)));
@@ -86,6 +87,7 @@ int tNVMetaData::SlistToMeta(const TStringList& lines, int start, tNVReadProblem
         std::string* field = nullptr;
         switch (tag) {
             case mtKeyNumber: field = &KeyNumber; break;
+            case mtKeyCheck: field = &KeyCheck; break;
             case mtCaptionColour: field = &CaptionColour; break;
             case mtCaptionSize: field = &CaptionSize; break;
             case mtStoreName: field = &StoreName; break;
@@ -137,6 +139,7 @@ void tNVMetaData::EncryptMeta(const tNVKeyRing& ring) {
     if (key.empty()) return;
     Scramble(key, false);
     scrambled_ = true;
+    KeyCheck = nvText::KeyCheckValue(key, FileName + '\n' + Name + '\n' + Keywords + '\n' + Description + '\n' + Caption);
 }
 
 bool tNVMetaData::UnscrambleMeta(const tNVKeyRing& ring) {
@@ -144,8 +147,10 @@ bool tNVMetaData::UnscrambleMeta(const tNVKeyRing& ring) {
     const int32_t number = KeyNumberValue();
     const std::string key = number == 0 ? std::string() : ring.KeyByNumber(number);
     if (key.empty()) return false;
+    if (!KeyCheck.empty() && !nvText::KeyCheckMatches(key, KeyCheck)) return false;
     Scramble(key, true);
     scrambled_ = false;
+    KeyCheck.clear();
     return true;
 }
 

@@ -49,6 +49,7 @@ enum tNVMetaTag : unsigned char {
     mtWallpaper = 0xD6,
     mtCaptionFont = 0xD7,
     mtCaptionStyle = 0xD8,
+    mtKeyCheck = 0xDA,
     mtRecordStart = 0xDD,
     mtListEnd = 0xDE,
     mtEffects = 0xDF,
@@ -108,6 +109,10 @@ public:
     std::string CaptionSize;        ///< 0xCA, decimal
     std::string CaptionBlend;       ///< 0xE2, decimal
     std::string KeyNumber;          ///< 0xC8, decimal; "0" or empty: not scrambled
+    /// 0xDA, written after the key number: the check value of the key that
+    /// scrambled the texts (nvText::KeyCheckValue); empty in plain records
+    /// and in files written before it existed.
+    std::string KeyCheck;
     std::string FurtherText2;       ///< 0xD3, scrambled with the user texts
     std::string StoreName;          ///< 0xCB
     std::string Extension;          ///< 0xD5, lower case with its "."
@@ -138,8 +143,10 @@ public:
     /// scrambled already or there is no such key (a still locked item is then
     /// written back unchanged). Calling it twice scrambles once.
     void EncryptMeta(const tNVKeyRing& ring);
-    /// The inverse of EncryptMeta on the same five texts: true when the
-    /// texts were scrambled and the ring holds the key.
+    /// Scrambling also sets the key's check value. The inverse of
+    /// EncryptMeta on the same five texts: true when the texts were
+    /// scrambled, the ring holds the key and the record's check value (when
+    /// it has one) is that key's; the check value is then cleared.
     bool UnscrambleMeta(const tNVKeyRing& ring);
     /// True while the five texts are in their scrambled form.
     bool IsScrambled() const { return scrambled_; }

@@ -703,6 +703,8 @@ void tNVMetaData::ItemToMeta(tNVPlayItem& item) {
     CaptionSize = std::to_string(item.CaptionSize);
     CaptionBlend = std::to_string(item.CaptionBlend);
     KeyNumber = std::to_string(item.KeyNumber);
+    // An unlocked item's texts are scrambled afresh, with a new check value.
+    KeyCheck = item.Locked ? item.KeyCheck : std::string();
     FurtherText2 = item.FurtherText2;
     StoreName = item.StoreName;
     Extension = item.Extension;
@@ -730,6 +732,7 @@ void tNVMetaData::CopyTheMeta(tNVPlayItem& item) const {
     item.CaptionSize = NumberOf(CaptionSize);
     item.CaptionBlend = NumberOf(CaptionBlend);
     item.KeyNumber = NumberOf(KeyNumber);
+    item.KeyCheck = KeyCheck;
     item.AltSizesFlag = AltSizesFlag;
     item.Extension = ItemExtension();
     item.Wallpaper = Wallpaper;

@@ -114,6 +114,9 @@ public:
     tNVEnvironment* Environment = nullptr;
     tNVPicture* Controller() const { return controller_; }
     int32_t KeyNumber = 0;
+    /// The check value of the key that scrambled the texts, as read (kept
+    /// while the item is locked, so it is written back unchanged).
+    std::string KeyCheck;
     bool Locked = false;
     std::string StoreName;
     std::string LoadedStoreName;

@@ -255,3 +255,24 @@ TEST(KeyRingRing, FirstEntryOfANumberWins) {
 }
 
 }  // namespace
+
+// The check value of a key: the same for the same key and salt, another for
+// an anagram of the key or another salt, never holding the key, and only
+// its own key matches it.
+TEST(KeyCheck, ShortSaltedAndTiedToTheKey) {
+    const std::string key = "summer2001", anagram = "ummer2001s";
+    const std::string v = KeyCheckValue(key, "/p/beach.jpg");
+    EXPECT_EQ(v.size(), 14u);
+    EXPECT_EQ(v.find_first_not_of("0123456789abcdef"), std::string::npos) << v;
+    EXPECT_EQ(v, KeyCheckValue(key, "/p/beach.jpg"));
+    EXPECT_EQ(v, KeyCheckValue("SUMMER2001", "/p/beach.jpg"));  // keys are lower case
+    EXPECT_NE(v, KeyCheckValue(anagram, "/p/beach.jpg"));
+    EXPECT_NE(v.substr(8), KeyCheckValue(key, "/p/dunes.jpg").substr(8));  // salted: no fingerprint
+    EXPECT_EQ(v.find("summer"), std::string::npos);
+    EXPECT_TRUE(KeyCheckMatches(key, v));
+    EXPECT_TRUE(KeyCheckMatches("Summer2001", v));
+    EXPECT_FALSE(KeyCheckMatches(anagram, v));
+    EXPECT_FALSE(KeyCheckMatches("", v));
+    for (const std::string& bad : std::vector<std::string>{"", "xyz", v.substr(0, 13), v + "0", "zz" + v.substr(2)})
+        EXPECT_FALSE(KeyCheckMatches(key, bad)) << bad;
+}

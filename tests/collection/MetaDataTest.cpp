@@ -470,6 +470,42 @@ TEST_F(Scrambled, NotScrambledAgainOnASecondSave) {
     EXPECT_EQ(Save(stranger), first);
 }
 
+// A scrambled record carries a check value of its key beside the key
+// number; a ring key of the same number but other letters is refused.
+TEST_F(Scrambled, CheckValueBesideTheKeyNumber) {
+    tNVMetaData m = plain;
+    m.EncryptMeta(ring);
+    ASSERT_EQ(m.KeyCheck.size(), 14u);
+    const std::string file = Save(m);
+    const size_t number = file.find(Tag(0xC8) + plain.KeyNumber + "\r\n");
+    ASSERT_NE(number, std::string::npos);
+    EXPECT_EQ(file.find(Tag(0xDA) + m.KeyCheck + "\r\n"), number + plain.KeyNumber.size() + 3) << file;
+    EXPECT_EQ(file.find("holidays"), std::string::npos);
+
+    tNVKeyRing other;
+    other.Add(nvText::KeyNumberOf("holidays!"), "!holidays");  // same number, other order
+    tNVMetaData wrong = Load(file);
+    EXPECT_EQ(wrong.KeyCheck, m.KeyCheck);
+    EXPECT_FALSE(wrong.UnscrambleMeta(other));
+    EXPECT_TRUE(wrong.IsScrambled());
+    EXPECT_TRUE(wrong == m);
+    wrong.EncryptMeta(other);  // still locked: written back as it was read
+    EXPECT_EQ(Save(wrong), file);
+
+    // Without the check line (an older file) the key is taken on trust.
+    std::string old = file;
+    old.erase(old.find(Tag(0xDA)), m.KeyCheck.size() + 3);
+    tNVMetaData trusted = Load(old);
+    EXPECT_TRUE(trusted.KeyCheck.empty());
+    EXPECT_TRUE(trusted.UnscrambleMeta(other));
+
+    // A plain record has none.
+    tNVMetaData clear = plain;
+    clear.KeyNumber = "0";
+    clear.EncryptMeta(ring);
+    EXPECT_EQ(Save(clear).find(Tag(0xDA)), std::string::npos);
+}
+
 TEST_F(Scrambled, KeyNumberZeroIsPlain) {
     tNVMetaData m = plain;
     m.KeyNumber = "0";

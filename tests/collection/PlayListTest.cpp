@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlayListSupport.h"
+#include "collection/NVKeyRing.h"
 #include "collection/NVPlayListRows.h"
 #include "platform/base/Dialogs.h"
 
@@ -421,4 +422,52 @@ TEST(PlayList, ReadingGivesItsTextsToTheOpenFolderItem) {
     const std::string bytes = orvtest::ReadFile(file);
     EXPECT_NE(bytes.find(T(0xD1, "Our first day")), std::string::npos) << bytes;
     EXPECT_NE(bytes.find(T(0xD2, "At the beach")), std::string::npos) << bytes;
+}
+
+// The playlist writer puts the key's check value beside the key number of a
+// scrambled item; reading with the key on the ring unlocks it, and an item
+// whose key is not on the ring is written back with its check unchanged.
+TEST(PlayList, ScrambledItemsCarryTheirKeyCheck) {
+    orvtest::TempDir t;
+    const std::string key = "listcheckkey";
+    const int32_t number = nvText::KeyNumberOf(key);
+    KeyRing().Add(number, key);
+    const std::string file = t.file("Locked.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "Locked", file);
+        tNVPlayItem* p = Pic(*top->SubList, "secret");
+        p->Description = "only for us";
+        p->KeyNumber = number;
+        top->SubList->Changed = true;
+        ASSERT_TRUE(top->SubList->SavePL());
+    }
+    const std::string bytes = orvtest::ReadFile(file);
+    const size_t at = bytes.find("\xC8" + std::to_string(number) + "\r\n\xDA");
+    ASSERT_NE(at, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("only for us"), std::string::npos);
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "Locked", file);
+        top->SubList->Read();
+        ASSERT_EQ(top->SubList->Count(), 1);
+        EXPECT_FALSE(top->SubList->Item(0)->Locked);
+        EXPECT_EQ(top->SubList->Item(0)->Description, "only for us");
+    }
+
+    // A key this run does not know: locked, and the check goes back as read.
+    auto T = [](unsigned char tag, const std::string& v = "") { return std::string(1, char(tag)) + v + "\r\n"; };
+    const std::string stranger = t.file("Stranger.zelpl");
+    orvtest::WriteFile(stranger, T(0xDD) + T(0xCF, "Xy{z") + T(0xCC, "/pics/x.jpg") + T(0xCB, "General") +
+                                     T(0xC8, "987654") + T(0xDA, "0123456789abcd") + T(0xCD, "jpeg") +
+                                     T(0xD5, ".jpg") + T(0xDE));
+    ListWorld w;
+    auto* top = Sub(*w.root, "Stranger", stranger);
+    top->SubList->Read();
+    ASSERT_EQ(top->SubList->Count(), 1);
+    EXPECT_TRUE(top->SubList->Item(0)->Locked);
+    EXPECT_EQ(top->SubList->Item(0)->KeyCheck, "0123456789abcd");
+    top->SubList->Changed = true;
+    ASSERT_TRUE(top->SubList->SavePL());
+    EXPECT_NE(orvtest::ReadFile(stranger).find(T(0xC8, "987654") + T(0xDA, "0123456789abcd")), std::string::npos);
 }

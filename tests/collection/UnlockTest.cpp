@@ -3,6 +3,7 @@
 #include "collection/NVEnvironment.h"
 #include "collection/NVKeyRing.h"
 #include "collection/NVPlayItem.h"
+#include "platform/base/Dialogs.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -74,4 +75,53 @@ TEST_F(UnlockTest, APlainItemGetsItsKeywordList) {
     EXPECT_EQ(item.Keywords.ToVector(), (std::vector<std::string>{"cats", "dogs"}));
     EXPECT_GE(env.AMasterKeyWords.IndexOf("dogs"), 0);
     EXPECT_TRUE(static_cast<bool>(PlayItemServices().UnlockItem));
+}
+
+// Two keys of the same letters in another order share their key number. An
+// item scrambled with one carries a check value of it, so the other is
+// refused: the item stays locked and no garbage keywords join the master
+// list. The user is told once.
+TEST_F(UnlockTest, AnAnagramOfTheKeyIsRefusedWhenTheItemCarriesItsCheck) {
+    const std::string right = "lockerkeyab", anagram = "lockerkeyba";
+    const int32_t number = nvText::KeyNumberOf(right);
+    ASSERT_EQ(nvText::KeyNumberOf(anagram), number);
+    KeyRing().Add(number, anagram);  // this run's user typed the anagram
+    tNVEnvironment env(nullptr);
+    auto first = lockedItem(env, number, right);
+    first->KeyCheck = nvText::KeyCheckValue(right, "beach.jpg");
+    auto second = lockedItem(env, number, right);
+    second->KeyCheck = nvText::KeyCheckValue(right, "other.jpg");
+    const std::string scrambled = first->Description;
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrOk);
+    env.unlockitem(*first);
+    env.unlockitem(*second);
+    for (tNVPlayItem* item : {first.get(), second.get()}) {
+        EXPECT_TRUE(item->Locked);
+        EXPECT_EQ(item->Description, scrambled);
+        EXPECT_EQ(item->Keywords.Count(), 0);
+        EXPECT_FALSE(item->KeyCheck.empty());  // kept, to be written back
+    }
+    EXPECT_EQ(env.AMasterKeyWords.Count(), 0);
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Log()[0].text, "You need to enter that as a Secret key first");
+
+    // A file written before the check existed unlocks as it always did.
+    auto old = lockedItem(env, number, right);
+    env.unlockitem(*old);
+    EXPECT_FALSE(old->Locked);
+    EXPECT_NE(old->Description, "Summer\r\nat the sea");  // the wrong key's reading
+}
+
+TEST_F(UnlockTest, TheRightKeyPassesTheCheck) {
+    const std::string key = "checkedkey7";
+    const int32_t number = nvText::KeyNumberOf(key);
+    KeyRing().Add(number, key);
+    tNVEnvironment env(nullptr);
+    auto item = lockedItem(env, number, key);
+    item->KeyCheck = nvText::KeyCheckValue(key, "anything");
+    env.unlockitem(*item);
+    EXPECT_FALSE(item->Locked);
+    EXPECT_EQ(item->Description, "Summer\r\nat the sea");
+    EXPECT_TRUE(item->KeyCheck.empty());  // an unlocked item gets a new one when saved
 }
