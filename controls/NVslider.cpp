@@ -102,8 +102,8 @@ tNVslider::tNVslider(TComponent* owner) : tnvpanel(owner), timer_(std::make_uniq
     auto stepButton = [this](const std::string& text, TAlign align, int left) {
         auto* b = new tnvspeedbut(this);
         b->SetParent(this);
-        b->SetBounds(left, 0, 13, 13);
         b->SetAlign(align);
+        b->SetBounds(left, 0, 13, 13);
         b->Effect = 0;
         b->SetCaption(text);
         b->OnClick = [this](TObject* s) { stepRoutine(s); };
@@ -121,12 +121,12 @@ tNVslider::tNVslider(TComponent* owner) : tnvpanel(owner), timer_(std::make_uniq
         return b;
     };
     left_ = stepButton("<", TAlign::alLeft, 31);
-    right_ = stepButton(">", TAlign::alRight, 3000);
+    right_ = stepButton(">", TAlign::alRight, 0);
 
     reset_ = new tnvspeedbut(this);
     reset_->SetParent(this);
-    reset_->SetBounds(5000, 0, 70, 23);
     reset_->SetAlign(TAlign::alRight);
+    reset_->SetBounds(5000, 0, 70, 23);
     reset_->Effect = 4;
     reset_->SetCaption("Reset");
     reset_->shortcut = "[Del]";
@@ -261,6 +261,8 @@ void tNVslider::setbigbut(int v) {
         thumb_->SetWidth(static_cast<int>(Trunc(bw * 1.4)));
     }
     reset_->SetVisible(v > 0);
+    // Far right, past the value box, wherever it was while hidden.
+    if (v > 0) reset_->SetLeft(5000);
     placeThumb();
 }
 

@@ -187,6 +187,10 @@ TEST_F(Slider, BigButtonsCaptionAndBackgroundText) {
     EXPECT_EQ(s->ResetButton()->Width(), 40);
     EXPECT_EQ(s->Thumb()->Width(), 28);
     EXPECT_TRUE(s->ResetButton()->Visible());
+    // Right to left: Reset, the value box, ">".
+    EXPECT_EQ(s->ResetButton()->Left() + s->ResetButton()->Width(), s->Width());
+    EXPECT_EQ(s->ValueBox()->Left() + s->ValueBox()->Width(), s->ResetButton()->Left());
+    EXPECT_EQ(s->RightButton()->Left() + s->RightButton()->Width(), s->ValueBox()->Left());
     s->killreset();
     EXPECT_FALSE(s->ResetButton()->Visible());
     s->setcap("");

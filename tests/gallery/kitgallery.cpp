@@ -10,6 +10,7 @@
 
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
+#include "controls/NVslider.h"
 #include "controls/nvspeedBut.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
@@ -115,6 +116,22 @@ int main(int argc, char** argv) {
     tNVProgress::ResetThrottle();
     auto* p2 = new tNVProgress(host, 100, "Saving thumbnails", false);
     p2->setpos(75);
+
+    label(10, 360, "Sliders: plain, percent with caption and reset, scaled with text on the track");
+    auto* s1 = new tNVslider(&form);
+    s1->SetBounds(10, 380, 240, 23);
+    s1->setpos(120);
+    auto* s2 = new tNVslider(&form);
+    s2->SetBounds(10, 410, 240, 30);
+    s2->setmax(100);
+    s2->setpos(65);
+    s2->setcap("Hue");
+    s2->setbigbut(1);
+    auto* s3 = new tNVslider(&form);
+    s3->SetBounds(10, 448, 240, 23);
+    s3->scale = 10;
+    s3->setbgcap("quality");
+    s3->setpos(75);
 
     form.Show();
     if (!shot.empty()) {
