@@ -356,11 +356,14 @@ TCanvas& TControl::Canvas() {
     return *canvas_;
 }
 
+// Invalidating erases what was drawn outside paint events, as on a window.
 void TControl::Invalidate() {
+    if (canvas_) canvas_->DiscardOverlay();
     if (widget_) widget_->update();
 }
 
 void TControl::Repaint() {
+    if (canvas_) canvas_->DiscardOverlay();
     if (widget_) widget_->repaint();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 
+#include "platform/base/Region.h"
 #include "platform/ui/QtConvert.h"
 
 namespace orv::ui {
@@ -58,17 +59,20 @@ void prepare(QPainter& p) {
 void TWidgetCanvas::BeginPaint(QPainter* p, const TRect& area) {
     painter_ = p;
     area_ = area;
+    SetClipRegion(nullptr);
 }
 
 void TWidgetCanvas::EndPaint() {
     if (painter_ && !overlay_.isNull()) {
         painter_->save();
+        painter_->setClipping(false);
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter_->drawImage(0, 0, overlay_);
         painter_->restore();
-        overlay_ = QImage();
+        composited_ = true;
     }
     painter_ = nullptr;
+    SetClipRegion(nullptr);
 }
 
 QImage& TWidgetCanvas::overlay() {
@@ -85,7 +89,54 @@ QImage& TWidgetCanvas::overlay() {
     return overlay_;
 }
 
-void TWidgetCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode, const std::optional<TRect>&) {
+QImage TWidgetCanvas::look(const TRect& r) {
+    if (!widget_ || r.IsEmpty()) return QImage();
+    // The control's painting runs on this canvas: what the caller set stays.
+    const TPen pen = Pen;
+    const TBrush brush = Brush;
+    const TFont font = Font;
+    const TCopyMode copyMode = CopyMode;
+    const TPoint penPos = PenPos();
+    const std::unique_ptr<TRegion> clipped = ClipRegion();
+    composited_ = false;
+    QImage img = widget_->grab(ToQRect(r)).toImage().convertToFormat(QImage::Format_RGB32);
+    Pen = pen;
+    Brush = brush;
+    Font = font;
+    CopyMode = copyMode;
+    SetPenPos(penPos);
+    SetClipRegion(clipped.get());
+    // Widgets whose painting does not go through this canvas never drew it.
+    if (!composited_ && !overlay_.isNull()) {
+        QPainter p(&img);
+        p.drawImage(0, 0, overlay_, r.Left, r.Top, r.Width(), r.Height());
+    }
+    composited_ = false;
+    return img;
+}
+
+void TWidgetCanvas::combineOnOverlay(const QImage& sheet, TPoint at,
+                                     const std::function<uint32_t(uint32_t, uint32_t)>& combine) {
+    const TRect area = IntersectRect(Bounds(at.x, at.y, sheet.width(), sheet.height()),
+                                     TRect{0, 0, widget_->width(), widget_->height()});
+    if (area.IsEmpty()) return;
+    const QImage shown = look(area);
+    if (shown.isNull()) return;
+    QImage& o = overlay();
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const auto* srow = reinterpret_cast<const QRgb*>(sheet.constScanLine(y - at.y));
+        const auto* lrow = reinterpret_cast<const QRgb*>(shown.constScanLine(y - area.Top));
+        auto* orow = reinterpret_cast<QRgb*>(o.scanLine(y));
+        for (int x = area.Left; x < area.Right; ++x) {
+            const QRgb sv = srow[x - at.x];
+            if (qAlpha(sv) == 0) continue;
+            orow[x] = 0xFF000000u | (combine(sv & 0xFFFFFF, lrow[x - area.Left] & 0xFFFFFF) & 0xFFFFFF);
+        }
+    }
+}
+
+void TWidgetCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMode,
+                          const std::optional<TRect>& bounds) {
     if (!widget_) return;
     const TPenMode mode = penMode ? Pen.Mode : TPenMode::pmCopy;
     QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;
@@ -93,17 +144,36 @@ void TWidgetCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMo
     if (painter_) {
         painter_->save();
         prepare(*painter_);
+        if (clip()) painter_->setClipRegion(*clip(), Qt::IntersectClip);
         painter_->setCompositionMode(cm);
         draw(*painter_);
         painter_->restore();
         return;
     }
-    QImage& img = overlay();
-    if (img.isNull()) return;
-    {
-        QPainter p(&img);
+    if (overlay().isNull()) return;
+    if (mode == TPenMode::pmCopy || mode == TPenMode::pmBlack || mode == TPenMode::pmWhite) {
+        QPainter p(&overlay_);
         prepare(p);
+        if (clip()) p.setClipRegion(*clip());
         draw(p);
+    } else {
+        // What the shape covers, drawn plainly on a clear sheet, is combined
+        // with what the widget shows by the pen mode.
+        const TRect whole{0, 0, widget_->width(), widget_->height()};
+        const TRect area = clipBox(bounds ? IntersectRect(*bounds, whole) : whole);
+        if (area.IsEmpty()) return;
+        QImage sheet(area.Width(), area.Height(), QImage::Format_ARGB32);
+        sheet.fill(0);
+        {
+            QPainter p(&sheet);
+            prepare(p);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.translate(-area.Left, -area.Top);
+            if (clip()) p.setClipRegion(*clip());
+            draw(p);
+        }
+        combineOnOverlay(sheet, TPoint{area.Left, area.Top},
+                         [mode](uint32_t pen, uint32_t dst) { return PenModeResult(mode, pen, dst); });
     }
     widget_->update();
 }
@@ -121,6 +191,7 @@ void TWidgetCanvas::blit(const TRect& dest, const QImage& src, TCopyMode mode, b
         }
     }
     auto run = [&](QPainter& p) {
+        if (clip()) p.setClipRegion(*clip(), Qt::IntersectClip);
         if (mode == TCopyMode::cmBlackness || mode == TCopyMode::cmWhiteness) {
             p.fillRect(ToQRect(dest), mode == TCopyMode::cmBlackness ? Qt::black : Qt::white);
             return;
@@ -136,12 +207,24 @@ void TWidgetCanvas::blit(const TRect& dest, const QImage& src, TCopyMode mode, b
         painter_->restore();
         return;
     }
-    QImage& o = overlay();
-    if (o.isNull()) return;
-    {
-        QPainter p(&o);
+    if (overlay().isNull()) return;
+    if (mode == TCopyMode::cmSrcCopy || mode == TCopyMode::cmBlackness || mode == TCopyMode::cmWhiteness) {
+        QPainter p(&overlay_);
         prepare(p);
         run(p);
+    } else {
+        // Raster operations read what the widget shows.
+        QImage sheet(dest.Width(), dest.Height(), QImage::Format_ARGB32);
+        sheet.fill(0);
+        {
+            QPainter p(&sheet);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.translate(-dest.Left, -dest.Top);
+            if (clip()) p.setClipRegion(*clip());
+            p.drawImage(dest.Left, dest.Top, img.convertToFormat(QImage::Format_ARGB32));
+        }
+        combineOnOverlay(sheet, TPoint{dest.Left, dest.Top},
+                         [mode](uint32_t s, uint32_t d) { return CopyModeResult(mode, s, d); });
     }
     widget_->update();
 }
@@ -150,7 +233,7 @@ TColor TWidgetCanvas::GetPixel(int x, int y) {
     if (!widget_ || painter_ || x < 0 || y < 0 || x >= widget_->width() || y >= widget_->height()) return clNone;
     if (!overlay_.isNull() && x < overlay_.width() && y < overlay_.height() && qAlpha(overlay_.pixel(x, y)) == 255)
         return FromQColor(QColor(overlay_.pixel(x, y)));
-    const QImage img = widget_->grab(QRect(x, y, 1, 1)).toImage();
+    const QImage img = look(TRect{x, y, x + 1, y + 1});
     if (img.isNull()) return clNone;
     return FromQColor(QColor(img.pixel(0, 0)));
 }
@@ -161,19 +244,14 @@ void TWidgetCanvas::SetPixel(int x, int y, TColor c) {
 }
 
 TRect TWidgetCanvas::ClipRect() {
-    if (painter_) return area_;
+    if (painter_) return clipBox(area_);
     if (!widget_) return TRect{};
-    return TRect{0, 0, widget_->width(), widget_->height()};
+    return clipBox(TRect{0, 0, widget_->width(), widget_->height()});
 }
 
 QImage TWidgetCanvas::Grab(const TRect& r) {
     if (!widget_ || painter_ || r.IsEmpty()) return QImage();
-    QImage img = widget_->grab(ToQRect(r)).toImage().convertToFormat(QImage::Format_RGB32);
-    if (!overlay_.isNull()) {
-        QPainter p(&img);
-        p.drawImage(0, 0, overlay_, r.Left, r.Top, r.Width(), r.Height());
-    }
-    return img;
+    return look(r);
 }
 
 }  // namespace orv::ui

@@ -4,10 +4,14 @@
 // Inside a paint event (between BeginPaint and EndPaint, which the control
 // calls around its Paint and OnPaint) it draws on the widget directly; pen
 // modes map to Qt's raster operations there. Outside a paint event it draws
-// on an overlay of the widget's size (plain copy mode) and asks for a
-// repaint; the overlay is drawn over the widget at the end of the next paint
-// event and then cleared, so such drawing lasts until the next repaint, as
-// drawing on a window outside WM_PAINT does.
+// on an overlay of the widget's size and asks for a repaint; the overlay is
+// drawn over the widget at the end of every paint event until the control
+// is invalidated (TControl::Invalidate and Repaint discard it), as drawing
+// on a window outside WM_PAINT stays until the window is repainted. Reading
+// the canvas (GetPixel, Grab, CopyRect from it) renders the widget with the
+// overlay over it. Pen modes and raster operations outside a paint event
+// combine with what the widget shows that way, and the result goes on the
+// overlay. A clip region set during a paint event ends with it.
 
 #include <QImage>
 #include <QPointer>
@@ -24,8 +28,10 @@ public:
     void BeginPaint(QPainter* p, const TRect& area);
     void EndPaint();
     bool Painting() const { return painter_ != nullptr; }
-    /// True while drawing waits on the overlay for the next paint.
+    /// True while drawing made outside paint events is shown over the widget.
     bool HasOverlay() const { return !overlay_.isNull(); }
+    /// Drops the drawing waiting on the overlay (the control was invalidated).
+    void DiscardOverlay() { overlay_ = QImage(); }
 
     /// The widget's last rendered pixel with the overlay over it; clNone
     /// outside the widget or during a paint event.
@@ -42,10 +48,16 @@ protected:
 
 private:
     QImage& overlay();
+    /// The widget as it looks in `r` (its rendering with the overlay over it).
+    QImage look(const TRect& r);
+    /// Puts on the overlay, opaque, combine(covered pixel, shown pixel) for
+    /// every pixel `sheet` covers (alpha not 0); sheet's top-left is at `at`.
+    void combineOnOverlay(const QImage& sheet, TPoint at, const std::function<uint32_t(uint32_t, uint32_t)>& combine);
     QPointer<QWidget> widget_;
     QPainter* painter_ = nullptr;
     TRect area_;
     QImage overlay_;
+    bool composited_ = false;  ///< the last paint drew the overlay
 };
 
 }  // namespace orv::ui

@@ -48,7 +48,7 @@ TEST(WidgetCanvas, PanelPaintsBevelFaceAndOnPaint) {
     form.Hide();
 }
 
-TEST(WidgetCanvas, DrawingOutsidePaintLastsUntilTheNextPaint) {
+TEST(WidgetCanvas, DrawingOutsidePaintLastsUntilInvalidated) {
     TForm form(nullptr);
     auto* p = new TPanel(&form);
     p->SetParent(&form);
@@ -62,6 +62,8 @@ TEST(WidgetCanvas, DrawingOutsidePaintLastsUntilTheNextPaint) {
     EXPECT_EQ(c.GetPixel(20, 20), clBlue);
     const QImage first = p->Widget()->grab().toImage();
     EXPECT_EQ(at(first, 21, 21), clBlue);
+    EXPECT_EQ(at(p->Widget()->grab().toImage(), 21, 21), clBlue);  // every paint shows it
+    p->Invalidate();
     EXPECT_FALSE(wc.HasOverlay());
     const QImage second = p->Widget()->grab().toImage();
     EXPECT_EQ(at(second, 21, 21), ColorToRGB(clBtnFace));
