@@ -6,16 +6,44 @@
 // implements it over bitmaps and widgets.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/Color.h"
 #include "platform/base/Object.h"
+#include "platform/base/Region.h"
 #include "platform/base/Types.h"
 
 namespace orv {
 
 class TBitmap;
+
+/// A width and height in pixels (GetTextExtentPoint's answer).
+struct TSize {
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const TSize&) const = default;
+};
+
+/// DrawText's flags, with GDI's values. DT_VCENTER and DT_BOTTOM act only
+/// with DT_SINGLELINE; DT_CALCRECT measures without drawing.
+enum TDrawTextFlag : unsigned {
+    DT_TOP = 0x0,
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_EXPANDTABS = 0x40,
+    DT_NOCLIP = 0x100,
+    DT_CALCRECT = 0x400,
+    DT_NOPREFIX = 0x800,
+    DT_END_ELLIPSIS = 0x8000,
+    DT_RTLREADING = 0x20000,
+};
 
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 /// Pen modes; pmNot and pmXor are done on the picture's bytes.
@@ -60,8 +88,31 @@ struct TFont {
     unsigned Style = 0;  ///< TFontStyle bits
     /// Escapement in tenths of a degree, counter-clockwise.
     int Orientation = 0;
-    /// Pixel height as GDI counts it (negative: character height).
-    int Height() const { return -(Size * 96 + 36) / 72; }
+    /// Pixel height as GDI counts it: negative, the character height (the
+    /// cell without its internal leading); positive, the whole cell. Follows
+    /// Size until SetHeight is called, and again once Size is changed.
+    int Height() const {
+        if (height_ != 0 && Size == sizeOfHeight_) return height_;
+        return -(Size * 96 + 36) / 72;
+    }
+    /// Sets the pixel height; Size becomes the nearest point size (0 keeps
+    /// the font as it is).
+    void SetHeight(int h) {
+        if (h == 0) return;
+        const int px = h < 0 ? -h : h;
+        Size = (px * 72 + 48) / 96;
+        if (Size < 1) Size = 1;
+        height_ = h;
+        sizeOfHeight_ = Size;
+    }
+    bool operator==(const TFont& o) const {
+        return Name == o.Name && Size == o.Size && Color == o.Color && Style == o.Style &&
+               Orientation == o.Orientation && Height() == o.Height();
+    }
+
+private:
+    int height_ = 0;
+    int sizeOfHeight_ = 0;
 };
 
 class TCanvas : public TObject {
@@ -97,6 +148,16 @@ public:
     virtual void TextRect(const TRect& r, int x, int y, const std::string& text) = 0;
     virtual int TextWidth(const std::string& text) = 0;
     virtual int TextHeight(const std::string& text) = 0;
+    TSize TextExtent(const std::string& text) { return TSize{TextWidth(text), TextHeight(text)}; }
+    /// Text laid out in `r` by the DT_ flags: lines split at line breaks
+    /// (unless DT_SINGLELINE) and, with DT_WORDBREAK, between words that
+    /// would pass r's right edge; "&" marks an accelerator and "&&" is a
+    /// plain "&" unless DT_NOPREFIX. Each line is drawn as TextOut draws
+    /// (background by the brush), clipped to r unless DT_NOCLIP. With
+    /// DT_CALCRECT nothing is drawn: r's right edge moves to the widest line
+    /// and its bottom to the last line's. Returns the height of the text.
+    /// The pen position is left as it was.
+    virtual int DrawText(const std::string& text, TRect& r, unsigned flags);
     virtual TColor GetPixel(int x, int y) = 0;
     virtual void SetPixel(int x, int y, TColor c) = 0;
     virtual void Draw(int x, int y, const TBitmap& bmp) = 0;
@@ -104,10 +165,26 @@ public:
     /// Copies `src` of `from` into `dest` with CopyMode, scaling when the
     /// sizes differ.
     virtual void CopyRect(const TRect& dest, TCanvas& from, const TRect& src) = 0;
+    /// The box of what drawing may touch: the surface (or the paint event's
+    /// area) within the clip region.
     virtual TRect ClipRect() = 0;
+    /// Limits all later drawing to a copy of `rgn` (nullptr lifts the
+    /// limit), as SelectClipRgn does; reading pixels is not limited.
+    virtual void SetClipRegion(const TRegion* rgn) { (void)rgn; }
+    /// Narrows the clip region to `r` (IntersectClipRect).
+    virtual void IntersectClipRect(const TRect& r) { (void)r; }
+    /// A copy of the clip region; nullptr when drawing is not limited.
+    virtual std::unique_ptr<TRegion> ClipRegion() const { return nullptr; }
 
 protected:
     TPoint penPos_;
 };
+
+/// A file name shortened to at most `maxWidth` pixels on `canvas`: leading
+/// folders give way to "..." one at a time ("/home/ann/a/b.jpg",
+/// "/.../a/b.jpg", "/.../b.jpg", ".../b.jpg", "b.jpg"); a drive such as "C:"
+/// goes with the last folder. The bare name is returned even when it is
+/// wider. Both "/" and "\\" separate folders.
+std::string MinimizeName(const std::string& fileName, TCanvas& canvas, int maxWidth);
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "platform/ui/BitmapCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/Bitmap.h"
 #include "platform/ui/Application.h"
@@ -81,14 +82,15 @@ void prepare(QPainter& p) {
 TColor TBitmapCanvas::GetPixel(int x, int y) { return bmp_.GetPixel(x, y); }
 
 void TBitmapCanvas::SetPixel(int x, int y, TColor c) {
+    if (clip() && !clip()->contains(QPoint(x, y))) return;
     bmp_.SetPixel(x, y, c);
     bmp_.Changed();
 }
 
-TRect TBitmapCanvas::ClipRect() { return TRect{0, 0, bmp_.Width(), bmp_.Height()}; }
+TRect TBitmapCanvas::ClipRect() { return clipBox(TRect{0, 0, bmp_.Width(), bmp_.Height()}); }
 
 QImage TBitmapCanvas::Grab(const TRect& r) {
-    const TRect c = IntersectRect(r, ClipRect());
+    const TRect c = IntersectRect(r, TRect{0, 0, bmp_.Width(), bmp_.Height()});
     if (c.IsEmpty()) return QImage();
     // Parts of r outside the bitmap read as black, as a blit from outside a
     // DIB section does.
@@ -111,6 +113,7 @@ void TBitmapCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMo
     if (mode == TPenMode::pmCopy || mode == TPenMode::pmBlack || mode == TPenMode::pmWhite) {
         QPainter p(&s.Image());
         prepare(p);
+        if (clip()) p.setClipRegion(*clip());
         draw(p);
         return;
     }
@@ -126,6 +129,7 @@ void TBitmapCanvas::paint(const std::function<void(QPainter&)>& draw, bool penMo
         prepare(p);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.translate(-area.Left, -area.Top);
+        if (clip()) p.setClipRegion(*clip());
         draw(p);
     }
     for (int y = 0; y < sheet.height(); ++y) {
@@ -151,31 +155,86 @@ bool TBitmapCanvas::plotDirect(const std::vector<TPoint>& pts, TColor ptsColor,
     Surface s(bmp_);
     const int w = bmp_.Width(), h = bmp_.Height();
     const uint32_t pc = rgb(ptsColor);
+    const QRegion* cl = clip();
     for (const TPoint& p : pts)
-        if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h) s.Set(p.x, p.y, PenModeResult(mode, pc, s.Get(p.x, p.y)));
+        if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h && (!cl || cl->contains(QPoint(p.x, p.y))))
+            s.Set(p.x, p.y, PenModeResult(mode, pc, s.Get(p.x, p.y)));
     for (const auto& [r0, c] : rects) {
-        const TRect r = IntersectRect(r0, ClipRect());
         const uint32_t v = rgb(c);
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x) s.Set(x, y, PenModeResult(mode, v, s.Get(x, y)));
+        for (const TRect& r : drawable(IntersectRect(r0, TRect{0, 0, w, h})))
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x) s.Set(x, y, PenModeResult(mode, v, s.Get(x, y)));
     }
     return true;
 }
 
 void TBitmapCanvas::blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) {
     if (bmp_.Empty()) return;
-    const TRect c = IntersectRect(dest, ClipRect());
-    if (c.IsEmpty()) return;
+    const std::vector<TRect> parts = drawable(IntersectRect(dest, TRect{0, 0, bmp_.Width(), bmp_.Height()}));
+    if (parts.empty()) return;
     Surface s(bmp_);
     key &= 0xFFFFFF;
-    for (int y = c.Top; y < c.Bottom; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y - dest.Top));
-        for (int x = c.Left; x < c.Right; ++x) {
-            const uint32_t sv = row[x - dest.Left] & 0xFFFFFF;
-            if (transparent && sv == key) continue;
-            s.Set(x, y, mode == TCopyMode::cmSrcCopy ? sv : CopyModeResult(mode, sv, s.Get(x, y)));
+    for (const TRect& c : parts) {
+        for (int y = c.Top; y < c.Bottom; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y - dest.Top));
+            for (int x = c.Left; x < c.Right; ++x) {
+                const uint32_t sv = row[x - dest.Left] & 0xFFFFFF;
+                if (transparent && sv == key) continue;
+                s.Set(x, y, mode == TCopyMode::cmSrcCopy ? sv : CopyModeResult(mode, sv, s.Get(x, y)));
+            }
         }
     }
+}
+
+namespace {
+
+// One row of n pixels from a 24- or 32-bit row to another; a 32-bit target
+// keeps its fourth bytes.
+void copyRow(uint8_t* d, int dbpp, const uint8_t* s, int sbpp, int n) {
+    if (dbpp == 24 && sbpp == 24) {
+        std::memcpy(d, s, size_t(3) * size_t(n));
+    } else if (dbpp == 32 && sbpp == 32) {
+        for (int i = 0; i < n; ++i) {
+            uint32_t sv, dv;
+            std::memcpy(&sv, s + 4 * i, 4);
+            std::memcpy(&dv, d + 4 * i, 4);
+            dv = (dv & 0xFF000000u) | (sv & 0x00FFFFFFu);
+            std::memcpy(d + 4 * i, &dv, 4);
+        }
+    } else if (dbpp == 32) {
+        for (int i = 0; i < n; ++i) {
+            d[4 * i] = s[3 * i];
+            d[4 * i + 1] = s[3 * i + 1];
+            d[4 * i + 2] = s[3 * i + 2];
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            d[3 * i] = s[4 * i];
+            d[3 * i + 1] = s[4 * i + 1];
+            d[3 * i + 2] = s[4 * i + 2];
+        }
+    }
+}
+
+}  // namespace
+
+bool TBitmapCanvas::copyDirect(TPoint at, const TBitmap& src, const TRect& part) {
+    const int sbpp = src.BitsPerPixel(), dbpp = bmp_.BitsPerPixel();
+    if ((sbpp != 24 && sbpp != 32) || (dbpp != 24 && dbpp != 32)) return false;
+    // A copy within one bitmap may overlap itself: the general path reads
+    // everything first.
+    if (&src == &bmp_) return false;
+    if (bmp_.Empty()) return true;
+    const TRect dest = Bounds(at.x, at.y, part.Width(), part.Height());
+    const int sb = sbpp / 8, db = dbpp / 8;
+    for (const TRect& c : drawable(IntersectRect(dest, TRect{0, 0, bmp_.Width(), bmp_.Height()}))) {
+        const int sx = part.Left + c.Left - dest.Left;
+        for (int y = c.Top; y < c.Bottom; ++y)
+            copyRow(bmp_.ScanLine(y) + size_t(db) * size_t(c.Left), dbpp,
+                    src.ScanLine(part.Top + y - dest.Top) + size_t(sb) * size_t(sx), sbpp, c.Width());
+    }
+    bmp_.Changed();
+    return true;
 }
 
 void InstallBitmapCanvasFactory() {

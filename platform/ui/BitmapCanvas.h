@@ -4,7 +4,8 @@
 // RGB32; painted pixels get 0xFF in their fourth byte); other formats are
 // drawn on a 32-bit copy whose changed pixels are written back through the
 // palette. Pen modes other than pmCopy and the raster operations of
-// CopyRect and Draw are done on the bitmap's bytes. The bitmap is viewed
+// CopyRect and Draw are done on the bitmap's bytes; plain copies of 24- and
+// 32-bit bitmaps go row by row (the fourth byte of a 32-bit target is kept). The bitmap is viewed
 // afresh for each call, so changes made through ScanLine or SetSize between
 // calls are always seen.
 
@@ -27,6 +28,8 @@ protected:
                const std::optional<TRect>& bounds = std::nullopt) override;
     bool plotDirect(const std::vector<TPoint>& pts, TColor ptsColor,
                     const std::vector<std::pair<TRect, TColor>>& rects) override;
+    const TBitmap* sourceBitmap() const override { return &bmp_; }
+    bool copyDirect(TPoint at, const TBitmap& bmp, const TRect& part) override;
     void blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) override;
 
 private:

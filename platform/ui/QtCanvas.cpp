@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/Bitmap.h"
+#include "platform/base/Region.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/QtRegion.h"
 
 namespace orv::ui {
 
@@ -152,13 +155,16 @@ TRect boundsOf(const std::vector<TPoint>& pts, const TQtCanvas& c) {
 
 QFont TQtCanvas::QtFont() const {
     QFont f(ToQt(Font.Name));
-    f.setPixelSize(std::max(1, -Font.Height()));
+    const int h = Font.Height();
+    f.setPixelSize(std::max(1, h < 0 ? -h : h));
     f.setBold((Font.Style & fsBold) != 0);
     f.setItalic((Font.Style & fsItalic) != 0);
     f.setUnderline((Font.Style & fsUnderline) != 0);
     f.setStrikeOut((Font.Style & fsStrikeOut) != 0);
     f.setStyleStrategy(QFont::NoAntialias);
     f.setKerning(false);
+    // A positive height is the whole cell: the largest size whose line fits.
+    while (h > 0 && f.pixelSize() > 1 && QFontMetrics(f).height() > h) f.setPixelSize(f.pixelSize() - 1);
     return f;
 }
 
@@ -413,7 +419,7 @@ void TQtCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) 
     if (r.IsEmpty()) return;
     paint(
         [&](QPainter& p) {
-            p.setClipRect(ToQRect(r));
+            p.setClipRect(ToQRect(r), Qt::IntersectClip);
             if (opaque) p.fillRect(ToQRect(r), bk);
             p.setFont(f);
             p.setPen(fg);
@@ -445,17 +451,85 @@ void TQtCanvas::blitScaled(const TRect& dest, const QImage& src, bool transparen
     blit(d, img.convertToFormat(QImage::Format_RGB32), CopyMode, transparent, key);
 }
 
+namespace {
+
+// The bitmap as a picture Qt can draw, without copying 24-bit rows (the view
+// lives no longer than the bitmap).
+QImage viewOf(const TBitmap& bmp) {
+    if (bmp.BitsPerPixel() == 24)
+        return QImage(bmp.Bits(), bmp.Width(), bmp.Height(), bmp.RowBytes(), QImage::Format_BGR888);
+    if (bmp.BitsPerPixel() == 32) {
+        QImage img(bmp.Width(), bmp.Height(), QImage::Format_RGB32);
+        const int w = bmp.Width();
+        for (int y = 0; y < bmp.Height(); ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(img.scanLine(y));
+            const uint8_t* in = bmp.ScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                uint32_t v;
+                std::memcpy(&v, in + 4 * x, 4);
+                out[x] = v | 0xFF000000u;
+            }
+        }
+        return img;
+    }
+    return ToQImage(bmp);
+}
+
+}  // namespace
+
+void TQtCanvas::SetClipRegion(const TRegion* rgn) {
+    if (rgn)
+        clip_ = ToQRegion(*rgn);
+    else
+        clip_.reset();
+}
+
+void TQtCanvas::IntersectClipRect(const TRect& r0) {
+    TRect r = r0;
+    normalise(r.Left, r.Right);
+    normalise(r.Top, r.Bottom);
+    const QRegion q = r.IsEmpty() ? QRegion() : QRegion(ToQRect(r));
+    clip_ = clip_ ? clip_->intersected(q) : q;
+}
+
+std::unique_ptr<TRegion> TQtCanvas::ClipRegion() const {
+    if (!clip_) return nullptr;
+    return std::make_unique<TQtRegion>(*clip_);
+}
+
+TRect TQtCanvas::clipBox(const TRect& surface) const {
+    if (!clip_) return surface;
+    if (clip_->isEmpty()) return TRect{};
+    const TRect r = IntersectRect(surface, FromQRect(clip_->boundingRect()));
+    return r.IsEmpty() ? TRect{} : r;
+}
+
+std::vector<TRect> TQtCanvas::drawable(const TRect& r) const {
+    if (r.IsEmpty()) return {};
+    if (!clip_) return {r};
+    std::vector<TRect> out;
+    for (const QRect& q : clip_->intersected(ToQRect(r))) out.push_back(FromQRect(q));
+    return out;
+}
+
 void TQtCanvas::Draw(int x, int y, const TBitmap& bmp) {
     if (bmp.Empty()) return;
+    if (CopyMode == TCopyMode::cmSrcCopy && !bmp.Transparent() &&
+        copyDirect(TPoint{x, y}, bmp, TRect{0, 0, bmp.Width(), bmp.Height()}))
+        return;
     const TColor tc = ColorToRGB(bmp.TransparentColor());
-    blitScaled(Bounds(x, y, bmp.Width(), bmp.Height()), ToQImage(bmp), bmp.Transparent(),
+    blitScaled(Bounds(x, y, bmp.Width(), bmp.Height()), viewOf(bmp), bmp.Transparent(),
                qRgb(GetRValue(tc), GetGValue(tc), GetBValue(tc)));
 }
 
 void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
     if (bmp.Empty()) return;
+    if (dest.Width() == bmp.Width() && dest.Height() == bmp.Height()) {
+        Draw(dest.Left, dest.Top, bmp);
+        return;
+    }
     const TColor tc = ColorToRGB(bmp.TransparentColor());
-    blitScaled(dest, ToQImage(bmp), bmp.Transparent(), qRgb(GetRValue(tc), GetGValue(tc), GetBValue(tc)));
+    blitScaled(dest, viewOf(bmp), bmp.Transparent(), qRgb(GetRValue(tc), GetGValue(tc), GetBValue(tc)));
 }
 
 void TQtCanvas::CopyRect(const TRect& dest, TCanvas& from, const TRect& src0) {
@@ -470,8 +544,16 @@ void TQtCanvas::CopyRect(const TRect& dest, TCanvas& from, const TRect& src0) {
         flipY = true;
     }
     if (src.IsEmpty()) return;
+    auto* fromQt = dynamic_cast<TQtCanvas*>(&from);
+    if (fromQt && !flipX && !flipY && CopyMode == TCopyMode::cmSrcCopy && dest.Width() == src.Width() &&
+        dest.Height() == src.Height()) {
+        const TBitmap* b = fromQt->sourceBitmap();
+        if (b && src.Left >= 0 && src.Top >= 0 && src.Right <= b->Width() && src.Bottom <= b->Height() &&
+            copyDirect(TPoint{dest.Left, dest.Top}, *b, src))
+            return;
+    }
     QImage img;
-    if (auto* q = dynamic_cast<TQtCanvas*>(&from)) {
+    if (auto* q = fromQt) {
         img = q->Grab(src);
     } else {
         img = QImage(src.Width(), src.Height(), QImage::Format_RGB32);

@@ -15,11 +15,14 @@
 // - Fonts: pixel height = Size * 96 / 72; everything is drawn without
 //   antialiasing, so results are pixel-exact.
 // - FillRect and FrameRect ignore the pen mode; lines and shapes follow it.
+// - A clip region limits everything drawn (not what is read).
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -50,6 +53,9 @@ public:
     void Draw(int x, int y, const TBitmap& bmp) override;
     void StretchDraw(const TRect& dest, const TBitmap& bmp) override;
     void CopyRect(const TRect& dest, TCanvas& from, const TRect& src) override;
+    void SetClipRegion(const TRegion* rgn) override;
+    void IntersectClipRect(const TRect& r) override;
+    std::unique_ptr<TRegion> ClipRegion() const override;
 
     /// A copy of part of the surface (the source of CopyRect), clipped to it.
     virtual QImage Grab(const TRect& r) = 0;
@@ -57,6 +63,24 @@ public:
     QFont QtFont() const;
 
 protected:
+    /// The clip region, or nullptr when drawing is not limited.
+    const QRegion* clip() const { return clip_ ? &*clip_ : nullptr; }
+    /// `surface` within the clip region's box.
+    TRect clipBox(const TRect& surface) const;
+    /// The parts of `r` that may be drawn on: r itself without a clip
+    /// region, else its pieces inside the region.
+    std::vector<TRect> drawable(const TRect& r) const;
+    /// The bitmap behind the surface, when there is one.
+    virtual const TBitmap* sourceBitmap() const { return nullptr; }
+    /// Copies `part` of a bitmap (lying inside it) unscaled with plain copy
+    /// mode so that its top-left lands at `at`, straight onto the surface's
+    /// bytes where the surface can do that; false leaves it to blit().
+    virtual bool copyDirect(TPoint at, const TBitmap& bmp, const TRect& part) {
+        (void)at;
+        (void)bmp;
+        (void)part;
+        return false;
+    }
     /// Runs `draw` on a painter over the surface. With `penMode` the pen mode
     /// applies to what is drawn; without, it is drawn as pmCopy. `bounds`,
     /// when known, holds everything drawn (it keeps the pen-mode work small).
@@ -83,6 +107,7 @@ private:
     TRect penBounds(int x1, int y1, int x2, int y2) const;
     void arcLike(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void blitScaled(const TRect& dest, const QImage& src, bool transparent, QRgb key);
+    std::optional<QRegion> clip_;
 };
 
 /// The bitwise results of the pen modes and raster operations on 24-bit
