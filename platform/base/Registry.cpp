@@ -1,7 +1,10 @@
 #include "platform/base/Registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/base/Exceptions.h"
@@ -138,124 +141,107 @@ void TRegistry::SetRootKey(HKEY root) {
     root_ = root;
 }
 
-bool TRegistry::open(const std::string& keyIn, bool write, bool canCreate) {
-    CloseKey();
-    std::string key = normaliseKey(keyIn);
-    std::string file = HiveFile(root_, key);
-    std::map<std::string, Section> sections;
-    std::vector<std::string> order;
-    if (FileExists(file)) {
-        std::string text;
-        try {
-            text = ReadFileBytes(file);
-        } catch (const Exception&) {
-            return false;
-        }
-        TStringList lines;
-        lines.SetText(text);
-        Section* cur = nullptr;
-        for (int i = 0; i < lines.Count(); ++i) {
-            const std::string& line = lines[i];
-            if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-            if (line[0] == '[') {
-                size_t close = line.rfind(']');
-                if (close == std::string::npos || close < 1) {
-                    cur = nullptr;
-                    continue;
-                }
-                std::string name = normaliseKey(line.substr(1, close - 1));
-                std::string folded = LowerCase(name);
-                if (!sections.count(folded)) order.push_back(folded);
-                cur = &sections[folded];
+bool TRegistry::readHive(const std::string& file, Hive& hive) {
+    hive = Hive();
+    if (!FileExists(file)) return true;
+    std::string text;
+    try {
+        text = ReadFileBytes(file);
+    } catch (const Exception&) {
+        return false;
+    }
+    TStringList lines;
+    lines.SetText(text);
+    Section* cur = nullptr;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line[0] == '[') {
+            size_t close = line.rfind(']');
+            if (close == std::string::npos || close < 1) {
+                cur = nullptr;
                 continue;
             }
-            if (!cur) continue;
-            size_t p = 0;
-            std::string name;
-            if (!unescape(line, p, name)) continue;
-            if (p >= line.size() || line[p] != '=') continue;
-            ++p;
-            std::string rest = line.substr(p);
-            Value v;
-            if (rest.rfind("sz:", 0) == 0) {
-                size_t q = 3;
-                if (!unescape(rest, q, v.s)) continue;
-                v.type = TRegDataType::rdString;
-            } else if (rest.rfind("dword:", 0) == 0) {
-                int32_t n;
-                if (!TryStrToInt(rest.substr(6), n)) continue;
-                v.type = TRegDataType::rdInteger;
-                v.i = n;
-            } else if (rest.rfind("hex:", 0) == 0) {
-                std::string h = rest.substr(4);
-                bool ok = true;
-                size_t q = 0;
-                while (q < h.size()) {
-                    if (h[q] == ',' || h[q] == ' ') {
-                        ++q;
-                        continue;
-                    }
-                    if (q + 1 >= h.size() || hexDigit(h[q]) < 0 || hexDigit(h[q + 1]) < 0) {
-                        ok = false;
-                        break;
-                    }
-                    v.b.push_back(static_cast<uint8_t>(hexDigit(h[q]) * 16 + hexDigit(h[q + 1])));
-                    q += 2;
-                }
-                if (!ok) continue;
-                v.type = TRegDataType::rdBinary;
-            } else {
-                continue;  // unknown type: the value is not there
+            std::string name = normaliseKey(line.substr(1, close - 1));
+            std::string folded = LowerCase(name);
+            if (!hive.sections.count(folded)) {
+                hive.order.push_back(folded);
+                hive.titles[folded] = name;
             }
-            bool replaced = false;
-            for (auto& [n, old] : *cur)
-                if (SameText(n, name)) {
-                    old = v;
-                    replaced = true;
-                }
-            if (!replaced) cur->emplace_back(name, v);
+            cur = &hive.sections[folded];
+            continue;
         }
+        if (!cur) continue;
+        size_t p = 0;
+        std::string name;
+        if (!unescape(line, p, name)) continue;
+        if (p >= line.size() || line[p] != '=') continue;
+        ++p;
+        std::string rest = line.substr(p);
+        Change c;
+        c.name = name;
+        Value& v = c.value;
+        if (rest.rfind("sz:", 0) == 0) {
+            size_t q = 3;
+            if (!unescape(rest, q, v.s)) continue;
+            v.type = TRegDataType::rdString;
+        } else if (rest.rfind("dword:", 0) == 0) {
+            int32_t n;
+            if (!TryStrToInt(rest.substr(6), n)) continue;
+            v.type = TRegDataType::rdInteger;
+            v.i = n;
+        } else if (rest.rfind("hex:", 0) == 0) {
+            std::string h = rest.substr(4);
+            bool ok = true;
+            size_t q = 0;
+            while (q < h.size()) {
+                if (h[q] == ',' || h[q] == ' ') {
+                    ++q;
+                    continue;
+                }
+                if (q + 1 >= h.size() || hexDigit(h[q]) < 0 || hexDigit(h[q + 1]) < 0) {
+                    ok = false;
+                    break;
+                }
+                v.b.push_back(static_cast<uint8_t>(hexDigit(h[q]) * 16 + hexDigit(h[q + 1])));
+                q += 2;
+            }
+            if (!ok) continue;
+            v.type = TRegDataType::rdBinary;
+        } else {
+            continue;  // unknown type: the value is not there
+        }
+        apply(*cur, c);
     }
-    std::string folded = LowerCase(key);
-    bool exists = sections.count(folded) > 0;
-    if (!exists && !(write && canCreate)) return false;
-    if (write) {
-        std::string dir = ExtractFileDir(file);
-        if (!ForceDirectories(dir) || !DirectoryWritable(dir)) return false;
-        if (FileExists(file) && ::access(file.c_str(), W_OK) != 0) return false;
-    }
-    if (!exists) {
-        order.push_back(folded);
-        sections[folded];
-        dirty_ = true;
-    }
-    sections_ = std::move(sections);
-    order_ = std::move(order);
-    key_ = key;
-    file_ = file;
-    open_ = true;
-    writable_ = write;
     return true;
 }
 
-bool TRegistry::OpenKey(const std::string& key, bool canCreate) { return open(key, true, canCreate); }
+void TRegistry::apply(Section& section, const Change& c) {
+    const std::string folded = LowerCase(c.name);
+    auto it = section.index.find(folded);
+    if (it == section.index.end()) {
+        if (c.erase) return;
+        section.index.emplace(folded, section.values.size());
+        section.values.emplace_back(c.name, c.value);
+        return;
+    }
+    if (!c.erase) {
+        section.values[it->second].second = c.value;
+        return;
+    }
+    section.values.erase(section.values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    section.index.clear();
+    for (size_t i = 0; i < section.values.size(); ++i) section.index.emplace(LowerCase(section.values[i].first), i);
+}
 
-bool TRegistry::OpenKeyReadOnly(const std::string& key) { return open(key, false, false); }
-
-void TRegistry::CloseKey() {
-    if (!open_) return;
-    bool flush = writable_ && dirty_;
-    open_ = false;
-    dirty_ = false;
-    if (!flush) return;
+std::string TRegistry::hiveText(const Hive& hive) {
     std::string text = "; Orvinel settings: typed values (sz: text, dword: integer, hex: bytes)\n";
-    for (const auto& folded : order_) {
-        auto it = sections_.find(folded);
-        if (it == sections_.end()) continue;
-        // Keep the key's own spelling for the section we opened.
-        std::string title = folded == LowerCase(key_) ? key_ : folded;
-        text += "[" + title + "]\n";
-        for (const auto& [name, v] : it->second) {
+    for (const auto& folded : hive.order) {
+        auto it = hive.sections.find(folded);
+        if (it == hive.sections.end()) continue;
+        auto title = hive.titles.find(folded);
+        text += "[" + (title != hive.titles.end() ? title->second : folded) + "]\n";
+        for (const auto& [name, v] : it->second.values) {
             text += escape(name) + "=";
             switch (v.type) {
                 case TRegDataType::rdString: text += "sz:" + escape(v.s); break;
@@ -276,11 +262,97 @@ void TRegistry::CloseKey() {
         }
         text += "\n";
     }
+    return text;
+}
+
+bool TRegistry::open(const std::string& keyIn, bool write, bool canCreate) {
+    CloseKey();
+    lastError_.clear();
+    std::string key = normaliseKey(keyIn);
+    std::string file = HiveFile(root_, key);
+    Hive hive;
+    if (!readHive(file, hive)) {
+        lastError_ = "the settings file " + file + " cannot be read";
+        return false;
+    }
+    std::string folded = LowerCase(key);
+    bool exists = hive.sections.count(folded) > 0;
+    if (!exists && !(write && canCreate)) return false;
+    if (write) {
+        std::string dir = ExtractFileDir(file);
+        if (!ForceDirectories(dir) || !DirectoryWritable(dir)) {
+            lastError_ = "the folder " + dir + " cannot be written";
+            return false;
+        }
+        if (FileExists(file) && ::access(file.c_str(), W_OK) != 0) {
+            lastError_ = "the settings file " + file + " is read-only";
+            return false;
+        }
+    }
+    created_ = false;
+    if (!exists) {
+        hive.order.push_back(folded);
+        hive.sections[folded];
+        dirty_ = true;
+        created_ = true;
+    }
+    hive.titles[folded] = key;  // the key keeps the spelling it was opened with
+    hive_ = std::move(hive);
+    changes_.clear();
+    key_ = key;
+    file_ = file;
+    open_ = true;
+    writable_ = write;
+    return true;
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) { return open(key, true, canCreate); }
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) { return open(key, false, false); }
+
+void TRegistry::CloseKey() {
+    if (!open_) return;
+    bool flush = writable_ && dirty_;
+    open_ = false;
+    dirty_ = false;
+    std::vector<Change> changes = std::move(changes_);
+    changes_.clear();
+    if (!flush) return;
+    // One save at a time per hive: under the lock the hive is read as it is
+    // now and only this key's changes are replayed on it.
+    const std::string lockFile = file_ + ".lock";
+    int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock >= 0) {
+        while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0) ::close(fd);  // closing releases the lock
+        }
+    } unlock{lock};
+    Hive now;
+    if (!readHive(file_, now)) {
+        lastError_ = "the settings file " + file_ + " cannot be read";
+        throw ERegistryException("Failed to write the settings file '" + file_ + "': it cannot be read again");
+    }
+    const std::string folded = LowerCase(key_);
+    if (!now.sections.count(folded)) {
+        if (!created_ && changes.empty()) return;
+        now.order.push_back(folded);
+        now.sections[folded];
+    }
+    now.titles[folded] = key_;
+    Section& section = now.sections[folded];
+    for (const Change& c : changes) apply(section, c);
     try {
-        AtomicWriteFile(file_, text);
+        AtomicWriteFile(file_, hiveText(now));
     } catch (const Exception& e) {
+        lastError_ = e.Message();
         throw ERegistryException("Failed to write the settings file '" + file_ + "': " + e.Message());
     }
+    hive_ = std::move(now);
 }
 
 bool TRegistry::KeyExists(const std::string& key) {
@@ -293,11 +365,10 @@ bool TRegistry::KeyExists(const std::string& key) {
 
 const TRegistry::Value* TRegistry::find(const std::string& name) const {
     if (!open_) return nullptr;
-    auto it = sections_.find(LowerCase(key_));
-    if (it == sections_.end()) return nullptr;
-    for (const auto& [n, v] : it->second)
-        if (SameText(n, name)) return &v;
-    return nullptr;
+    auto it = hive_.sections.find(LowerCase(key_));
+    if (it == hive_.sections.end()) return nullptr;
+    auto at = it->second.index.find(LowerCase(name));
+    return at == it->second.index.end() ? nullptr : &it->second.values[at->second].second;
 }
 
 bool TRegistry::ValueExists(const std::string& name) const { return find(name) != nullptr; }
@@ -310,21 +381,21 @@ TRegDataType TRegistry::GetDataType(const std::string& name) const {
 void TRegistry::GetValueNames(TStringList& names) const {
     names.Clear();
     if (!open_) return;
-    auto it = sections_.find(LowerCase(key_));
-    if (it == sections_.end()) return;
-    for (const auto& [n, v] : it->second) names.Add(n);
+    auto it = hive_.sections.find(LowerCase(key_));
+    if (it == hive_.sections.end()) return;
+    for (const auto& [n, v] : it->second.values) names.Add(n);
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
     if (!open_ || !writable_) return false;
-    auto& sec = sections_[LowerCase(key_)];
-    for (auto it = sec.begin(); it != sec.end(); ++it)
-        if (SameText(it->first, name)) {
-            sec.erase(it);
-            dirty_ = true;
-            return true;
-        }
-    return false;
+    if (!find(name)) return false;
+    Change c;
+    c.name = name;
+    c.erase = true;
+    apply(hive_.sections[LowerCase(key_)], c);
+    dirty_ = true;
+    changes_.push_back(std::move(c));
+    return true;
 }
 
 std::string TRegistry::ReadString(const std::string& name) const {
@@ -354,14 +425,12 @@ void TRegistry::requireWritable(const std::string& name) const {
 
 void TRegistry::put(const std::string& name, Value v) {
     requireWritable(name);
-    auto& sec = sections_[LowerCase(key_)];
+    Change c;
+    c.name = name;
+    c.value = std::move(v);
+    apply(hive_.sections[LowerCase(key_)], c);
     dirty_ = true;
-    for (auto& [n, old] : sec)
-        if (SameText(n, name)) {
-            old = std::move(v);
-            return;
-        }
-    sec.emplace_back(name, std::move(v));
+    changes_.push_back(std::move(c));
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {

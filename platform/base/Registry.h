@@ -7,12 +7,15 @@
 //   user hive:    <$XDG_CONFIG_HOME, default ~/.config>/<Vendor>/<App>.conf
 //
 // for a key "Software\<Vendor>\<App>[\...]"; keys are the file's sections.
-// Changes are written when the key is closed, through a temporary file
-// renamed over the hive file.
+// Changes are written when the key is closed: under a lock on the hive (a
+// lock file beside it), the hive is read again and only the values this key
+// wrote or deleted are replaced, so what another program saved meanwhile
+// survives; the new hive goes through a temporary file renamed over it.
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Object.h"
@@ -68,6 +71,8 @@ public:
 
     /// The hive file that holds `key` under `root`.
     static std::string HiveFile(HKEY root, const std::string& key);
+    /// Why the last OpenKey or CloseKey failed ("" after a success).
+    const std::string& LastError() const { return lastError_; }
 
 private:
     struct Value {
@@ -76,7 +81,26 @@ private:
         int32_t i = 0;
         std::vector<uint8_t> b;
     };
-    using Section = std::vector<std::pair<std::string, Value>>;
+    /// One key's values in file order, with an index by folded name.
+    struct Section {
+        std::vector<std::pair<std::string, Value>> values;
+        std::unordered_map<std::string, size_t> index;
+    };
+    struct Hive {
+        std::map<std::string, Section> sections;  // by folded key
+        std::vector<std::string> order;           // section order as read
+        std::map<std::string, std::string> titles;  // each key as spelled in the file
+    };
+    /// A value this key wrote (or deleted, `erase`), replayed on the hive as
+    /// it is when the key closes.
+    struct Change {
+        std::string name;
+        bool erase = false;
+        Value value;
+    };
+    static bool readHive(const std::string& file, Hive& hive);
+    static void apply(Section& section, const Change& c);
+    static std::string hiveText(const Hive& hive);
     const Value* find(const std::string& name) const;
     bool open(const std::string& key, bool write, bool canCreate);
     void requireWritable(const std::string& name) const;
@@ -86,10 +110,12 @@ private:
     bool open_ = false;
     bool writable_ = false;
     bool dirty_ = false;
+    bool created_ = false;  // the key was made by this open
     std::string key_;
     std::string file_;
-    std::map<std::string, Section> sections_;  // the whole hive file
-    std::vector<std::string> order_;           // section order as read
+    std::string lastError_;
+    Hive hive_;                   // the whole hive file as read, with our changes
+    std::vector<Change> changes_;  // in the order made
 };
 
 }  // namespace orv

@@ -119,3 +119,31 @@ TEST_F(RegistryTest, OtherKeysInTheFileSurviveAWrite) {
     reg.GetValueNames(names);
     EXPECT_EQ(names.ToVector(), (std::vector<std::string>{"outer"}));
 }
+
+TEST_F(RegistryTest, ASaveReplacesOnlyTheValuesItWrites) {
+    {
+        TRegistry first;
+        ASSERT_TRUE(first.OpenKey(kKey, true));
+        first.WriteInteger("shared", 1);
+        first.WriteString("gone", "soon");
+        first.WriteString("kept", "as it was");
+    }
+    // Two copies open the hive at once; each writes its own values.
+    TRegistry a, b;
+    ASSERT_TRUE(a.OpenKey(kKey, false));
+    ASSERT_TRUE(b.OpenKey(kKey, false));
+    a.WriteInteger("onlyA", 10);
+    a.WriteInteger("shared", 2);
+    a.DeleteValue("gone");
+    b.WriteInteger("onlyB", 20);
+    a.CloseKey();
+    b.WriteInteger("shared", 3);
+    b.CloseKey();  // b read the hive before a wrote: a's values must survive
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKeyReadOnly(kKey));
+    EXPECT_EQ(r.ReadInteger("onlyA"), 10);
+    EXPECT_EQ(r.ReadInteger("onlyB"), 20);
+    EXPECT_EQ(r.ReadInteger("shared"), 3);
+    EXPECT_FALSE(r.ValueExists("gone"));
+    EXPECT_EQ(r.ReadString("kept"), "as it was");
+}
