@@ -9,6 +9,7 @@
 #include "collection/NVEnvironment.h"
 #include "collection/NVKeyRing.h"
 #include "collection/NVSizes.h"
+#include "platform/base/Dialogs.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
@@ -634,15 +635,30 @@ void tNVEnvironment::SaveSettings() {
         {HKEY::HKEY_CURRENT_USER, false, 1},
         {HKEY::HKEY_LOCAL_MACHINE, false, 2},
     };
+    // A machine hive that cannot be written (no administrator rights) is
+    // skipped silently; the user's own hive failing loses the settings, so
+    // the user is told, once for the whole save.
+    std::string userFailure;
     for (const auto& st : steps) {
+        const bool user = st.root == HKEY::HKEY_CURRENT_USER;
         try {
-            if (!openFor(*reg_, st.root, true, st.create)) continue;
+            if (!openFor(*reg_, st.root, true, st.create)) {
+                if (user && st.create && userFailure.empty()) {
+                    userFailure = reg_->LastError().empty() ? TRegistry::HiveFile(st.root, RegistryKey)
+                                                            : reg_->LastError();
+                }
+                continue;
+            }
             if (st.group == 1) SaveSettings1();
             else SaveSettings2();
-        } catch (const Exception&) {
+            reg_->CloseKey();
+        } catch (const Exception& e) {
+            if (user && userFailure.empty()) userFailure = e.Message();
+            closeQuietly(*reg_);
         }
-        closeQuietly(*reg_);
     }
+    if (!userFailure.empty())
+        MessageDlg("Your settings could not be saved: " + userFailure, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 // For the tests: the names each group handles.

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 
 #include "collection/NVEnvironment.h"
 #include "collection/NVSettings.h"
 #include "collection/NVSizes.h"
+#include "platform/base/Dialogs.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Registry.h"
 #include "tests/support/TestEnv.h"
@@ -420,4 +424,47 @@ TEST_F(SettingsTest, ScreenAndFontGivenAtConstructionShapeTheDefaults) {
     EXPECT_EQ(env.thumbsy, 3);
     EXPECT_EQ(env.titlefont1, "DejaVu Sans");
     EXPECT_EQ(env.defcapfont, "DejaVu Sans");
+}
+
+TEST_F(SettingsTest, AUserHiveThatCannotBeSavedIsToldOnce) {
+    int messages = 0;
+    auto save = [&](const char* why) {
+        SCOPED_TRACE(why);
+        TScriptedDialogs dialogs;
+        dialogs.SetDefault(mrOk);
+        tNVEnvironment env(&reg);
+        env.SaveSettings();
+        messages = 0;
+        for (const auto& a : dialogs.Log())
+            if (a.kind == "message") {
+                ++messages;
+                EXPECT_NE(a.text.find("settings could not be saved"), std::string::npos) << a.text;
+            }
+    };
+    // A machine hive that cannot be written is skipped without a word.
+    orvtest::WriteFile(dir.file("plain"), "x");
+    ::setenv("XDG_CONFIG_DIRS", dir.file("plain/etc").c_str(), 1);
+    save("machine hive");
+    EXPECT_EQ(messages, 0);
+    // A user hive that cannot be made (below a plain file, so even root
+    // cannot) is told once, though two steps of the save fail.
+    ::setenv("XDG_CONFIG_HOME", dir.file("plain/config").c_str(), 1);
+    save("user hive");
+    EXPECT_EQ(messages, 1);
+    // A full disk: the hive opens but its new version cannot be written.
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    hive(HKEY::HKEY_CURRENT_USER, {{"key162", 26}});
+    const std::string file = TRegistry::HiveFile(HKEY::HKEY_CURRENT_USER, kKey);
+    const std::string before = orvtest::ReadFile(file);
+    struct rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    save("full disk");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(orvtest::ReadFile(file), before);
 }
