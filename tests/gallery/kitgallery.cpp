@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/NVButtonGroup.h"
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
 #include "controls/NVslider.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
     form.SetClientWidth(900);
-    form.SetClientHeight(560);
+    form.SetClientHeight(580);
     form.SetColor(RGB(96, 104, 120));
 
     auto label = [&](int x, int y, const std::string& text) {
@@ -132,6 +133,17 @@ int main(int argc, char** argv) {
     s3->scale = 10;
     s3->setbgcap("quality");
     s3->setpos(75);
+
+    label(10, 480, "Button groups: a row of effect 5 with end pieces, a grid with a lamp");
+    auto* row = new tNVButtonGroup(&form, {"Prev", "Play", "Next", "Stop"}, {}, nullptr, true, false);
+    row->SetBounds(10, 500, 240, 24);
+    row->Font.Color = clBlack;
+    auto* grid = new tNVButtonGroup(&form, {"one", "two", "three", "four", "five", "six"}, {}, nullptr, true, false);
+    grid->beffect = 4;
+    grid->bpr = 3;
+    grid->SetBounds(10, 528, 240, 30);
+    grid->Relayout();
+    grid->showselected(4);
 
     form.Show();
     if (!shot.empty()) {
