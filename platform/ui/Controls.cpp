@@ -189,6 +189,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
     applyGeometry();
     if (width_ != oldW || height_ != oldH) sizeChanged();
+    if (parent_) parent_->childChanged(this);
 }
 
 void TControl::setAlignedBounds(const TRect& r) {
@@ -199,6 +200,7 @@ void TControl::setAlignedBounds(const TRect& r) {
     height_ = std::max(0, r.Height());
     applyGeometry();
     if (!inSetBounds_ && (width_ != oldW || height_ != oldH)) sizeChanged();
+    if (parent_) parent_->childChanged(this);
 }
 
 void TControl::sizeChanged() { Resize(); }
@@ -215,6 +217,7 @@ void TControl::SetVisible(bool v) {
     visible_ = v;
     if (parent_) widget_->setVisible(v);
     if (parent_ && align_ != TAlign::alNone) parent_->Realign(this);
+    if (parent_) parent_->childChanged(this);
 }
 
 bool TControl::Showing() const {
@@ -422,13 +425,17 @@ TWinControl::~TWinControl() {
     }
 }
 
-void TWinControl::insertChild(TControl* c) { controls_.push_back(c); }
+void TWinControl::insertChild(TControl* c) {
+    controls_.push_back(c);
+    childChanged(c);
+}
 
 void TWinControl::removeChild(TControl* c) {
     auto it = std::find(controls_.begin(), controls_.end(), c);
     if (it == controls_.end()) return;
     controls_.erase(it);
     if (c->align_ != TAlign::alNone) Realign();
+    if (!destroying_) childChanged(c);
 }
 
 void TWinControl::EnableAlign() {

@@ -227,6 +227,9 @@ public:
 protected:
     TWinControl(TComponent* owner, QWidget* widget);
     void sizeChanged() override;
+    /// A child moved, was resized, shown or hidden, came or went (scroll
+    /// boxes follow their children's extent).
+    virtual void childChanged(TControl* child) { (void)child; }
 
 private:
     friend class TControl;
