@@ -7,6 +7,7 @@
 
 #include "platform/base/Bitmap.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/QtCanvas.h"
 
 namespace orv {
@@ -294,6 +295,45 @@ void tnvpanel::Paint() {
 }
 
 void tnvpanel::PaintBitmap(TBitmap& bmp) { paintFace(bmp.Canvas(), ClientRect(), false); }
+
+void tnvsplitter::Paint() {
+    TCanvas& c = Canvas();
+    const TRect r = ClientRect();
+    const TColor face = EffectiveColor();
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = face;
+    c.FillRect(r);
+    nvspeedBut::PaintEffect(0, c, r, face, Beveled(), !Beveled(), 2, -1, 0);
+}
+
+void TNVRadioGroup::Paint() {
+    TCanvas& c = Canvas();
+    c.Font = Font;
+    const TColor face = EffectiveColor();
+    const int h = c.TextHeight("0");
+    TRect r{0, h / 2 - 1, Width(), Height()};
+    int captionX = 8;
+    TColor frame = face;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    if (Ctl3D && !noborder) {
+        r.Left += 1;
+        r.Top += 1;
+        nvspeedBut::FrameOutline(c, TRect{r.Left, r.Top, r.Right - 1, r.Bottom}, nvspeedBut::TintColor(face, 50));
+        r = TRect{r.Left - 1, r.Top - 1, r.Right - 1, r.Bottom - 1};
+        frame = nvspeedBut::TintColor(face, -50);
+    }
+    if (noborder)
+        captionX = 2;
+    else
+        nvspeedBut::FrameOutline(c, TRect{r.Left, r.Top, r.Right - 1, r.Bottom}, frame);
+    const std::string text = StripHotkey(Caption());
+    if (text.empty()) return;
+    const int tw = c.TextWidth(text);
+    const int x = RightToLeft ? r.Right - tw - captionX : captionX;
+    c.Brush.Style = TBrushStyle::bsSolid;
+    c.Brush.Color = face;
+    c.TextOut(x, 0, text);
+}
 
 }  // namespace orv
 

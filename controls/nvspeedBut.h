@@ -22,7 +22,9 @@
 #include "platform/base/Color.h"
 #include "platform/base/Bitmap.h"
 #include "platform/base/Types.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Splitter.h"
 
 namespace orv {
 
@@ -79,6 +81,32 @@ protected:
 private:
     void paintFace(TCanvas& c, TRect r, bool shine);
     int dots_ = 0;
+};
+
+// A splitter painted with the kit's tints: a plain face, or a raised
+// 2-pixel bevel when Beveled.
+class tnvsplitter : public TSplitter {
+public:
+    using TSplitter::TSplitter;
+
+protected:
+    void Paint() override;
+};
+
+// A radio group whose frame is drawn in tints of its own colour, or not at
+// all with `noborder` (the caption then sits at x 2).
+class TNVRadioGroup : public TRadioGroup {
+public:
+    using TRadioGroup::TRadioGroup;
+
+    bool noborder = false;
+    /// A two-tone etched frame; a one-colour frame without it.
+    bool Ctl3D = true;
+    /// The caption sits at the frame's right end.
+    bool RightToLeft = false;
+
+protected:
+    void Paint() override;
 };
 
 

@@ -235,3 +235,94 @@ TEST_F(Painter, PanelWithoutOuterBevelStillDrawsItsInnerOneInsetByOne) {
     EXPECT_EQ(b.GetPixel(1, 15), TintColor(kGrey, -50));   // the lowered inner ring
     EXPECT_EQ(b.GetPixel(48, 15), TintColor(kGrey, 50));
 }
+
+TEST_F(Painter, SplitterIsAPlainFaceOrARaisedTwoPixelBevel) {
+    TForm form(nullptr);
+    form.SetClientWidth(200);
+    form.SetClientHeight(100);
+    auto* s = new tnvsplitter(&form);
+    s->SetParent(&form);
+    s->SetWidth(8);
+    s->SetColor(kGrey);
+    form.Show();
+    QImage img = s->Widget()->grab().toImage();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(at(img, x, 50), kGrey) << x;
+
+    s->SetBeveled(true);
+    img = s->Widget()->grab().toImage();
+    EXPECT_EQ(at(img, 0, 50), TintColor(kGrey, 50));
+    EXPECT_EQ(at(img, 1, 50), TintColor(kGrey, 50));
+    EXPECT_EQ(at(img, 4, 50), kGrey);
+    EXPECT_EQ(at(img, 7, 50), TintColor(kGrey, -50));
+    EXPECT_EQ(at(img, 6, 50), TintColor(kGrey, -50));
+}
+
+namespace {
+
+// Pixels of `colour` in columns [x0, x1) of rows [0, rows).
+int countIn(const QImage& img, int x0, int x1, int rows, TColor colour) {
+    int n = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = x0; x < x1; ++x) n += at(img, x, y) == colour ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Painter, RadioGroupFramesInTintsOfItsColourOrNotAtAll) {
+    TForm form(nullptr);
+    form.SetClientWidth(200);
+    form.SetClientHeight(100);
+    auto* g = new TNVRadioGroup(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 120, 80);
+    g->SetColor(kGrey);
+    g->Font.Color = clBlack;
+    g->SetCaption("Wide");
+    form.Show();
+    const int mid = 60;
+
+    // Etched: a light frame one pixel in, a dark one over it.
+    QImage img = g->Widget()->grab().toImage();
+    EXPECT_EQ(at(img, 0, mid), TintColor(kGrey, -50));
+    EXPECT_EQ(at(img, 1, mid), TintColor(kGrey, 50));
+    EXPECT_EQ(at(img, 118, mid), TintColor(kGrey, -50));
+    EXPECT_EQ(at(img, 119, mid), TintColor(kGrey, 50));
+    EXPECT_EQ(at(img, 60, 78), TintColor(kGrey, -50));
+    EXPECT_EQ(at(img, 60, 79), TintColor(kGrey, 50));
+    EXPECT_EQ(countIn(img, 2, 8, 12, clBlack), 0);  // the caption starts at x 8
+    EXPECT_GT(countIn(img, 8, 40, 12, clBlack), 0);
+
+    // Without Ctl3D: one frame in the face colour itself.
+    g->Ctl3D = false;
+    g->SetColor(RGB(0, 0, 200));
+    img = g->Widget()->grab().toImage();
+    EXPECT_EQ(at(img, 0, mid), RGB(0, 0, 200));
+    EXPECT_EQ(at(img, 119, mid), RGB(0, 0, 200));
+
+    // noborder: no frame, the caption at x 2.
+    g->Ctl3D = true;
+    g->SetColor(kGrey);
+    g->noborder = true;
+    g->Invalidate();
+    img = g->Widget()->grab().toImage();
+    EXPECT_EQ(at(img, 0, mid), kGrey);
+    EXPECT_EQ(at(img, 1, mid), kGrey);
+    EXPECT_EQ(at(img, 119, mid), kGrey);
+    EXPECT_GT(countIn(img, 2, 8, 12, clBlack), 0);
+}
+
+TEST_F(Painter, RadioGroupStillChecksItsItems) {
+    TForm form(nullptr);
+    auto* g = new TNVRadioGroup(&form);
+    g->SetParent(&form);
+    g->noborder = true;
+    int clicks = 0;
+    g->OnClick = [&](TObject*) { ++clicks; };
+    g->Items().Add("Normal");
+    g->Items().Add("Large");
+    g->SetItemIndex(1);
+    EXPECT_EQ(g->ItemIndex(), 1);
+    EXPECT_TRUE(g->Buttons(1)->Checked());
+    EXPECT_EQ(clicks, 1);
+}

@@ -12,6 +12,7 @@
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
 #include "controls/NVslider.h"
+#include "controls/NVspinedit.h"
 #include "controls/nvspeedBut.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
     form.SetClientWidth(900);
-    form.SetClientHeight(580);
+    form.SetClientHeight(700);
     form.SetColor(RGB(96, 104, 120));
 
     auto label = [&](int x, int y, const std::string& text) {
@@ -144,6 +145,53 @@ int main(int argc, char** argv) {
     grid->SetBounds(10, 528, 240, 30);
     grid->Relayout();
     grid->showselected(4);
+
+    label(10, 576, "Splitter between two panels (drag it), radio groups, spin edits");
+    auto* halves = new tnvpanel(&form);
+    halves->SetParent(&form);
+    halves->SetBounds(10, 596, 300, 90);
+    halves->SetBevelOuter(TBevelCut::bvLowered);
+    auto* leftHalf = new tnvpanel(&form);
+    leftHalf->SetParent(halves);
+    leftHalf->SetWidth(120);
+    leftHalf->SetAlign(TAlign::alLeft);
+    leftHalf->SetColor(RGB(150, 160, 190));
+    leftHalf->Font.Color = clBlack;
+    leftHalf->SetCaption("left");
+    auto* split = new tnvsplitter(&form);
+    split->SetParent(halves);
+    split->SetLeft(130);
+    split->SetWidth(6);
+    split->SetBeveled(true);
+    split->SetColor(RGB(120, 130, 160));
+    auto* rightHalf = new tnvpanel(&form);
+    rightHalf->SetParent(halves);
+    rightHalf->SetAlign(TAlign::alClient);
+    rightHalf->SetColor(RGB(150, 160, 190));
+    rightHalf->Font.Color = clBlack;
+    rightHalf->SetCaption("right");
+
+    for (int i = 0; i < 2; ++i) {
+        auto* g = new TNVRadioGroup(&form);
+        g->SetParent(&form);
+        g->SetBounds(330 + i * 190, 590, 180, 96);
+        g->SetColor(RGB(96, 104, 120));
+        g->Font.Color = clWhite;
+        g->SetCaption(i == 0 ? "Font size" : "no border");
+        g->noborder = i == 1;
+        g->SetColumns(2);
+        for (const char* item : {"Normal", "Large", "Small", "Huge"}) g->Items().Add(item);
+        g->SetItemIndex(i);
+    }
+
+    auto* spin1 = new tNVSpinEdit(&form);
+    spin1->SetBounds(720, 600, 80, 22);
+    spin1->maxvalue = 10000;
+    spin1->setvalue(300);
+    auto* spin2 = new tNVSpinEdit(&form);
+    spin2->SetBounds(720, 640, 100, 31);
+    spin2->showdouble = true;
+    spin2->setvalue(-25);
 
     form.Show();
     if (!shot.empty()) {
