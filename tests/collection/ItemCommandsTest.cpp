@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -358,20 +365,80 @@ TEST(ItemCommands, ReorderReplaysTheShownPage) {
     EXPECT_EQ(w.env.Thumbpl, &l);
 }
 
-// A file that could not be deleted keeps its item in the list.
+namespace {
+
+// Makes `folder` read-only for this process, root included: a private mount
+// namespace (with a user namespace of its own when we are not root) in which
+// the folder is bound onto itself read-only. False when the system allows
+// neither.
+bool mountReadOnly(const std::string& folder) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        auto put = [](const char* file, const std::string& text) {
+            int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+            bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+            if (fd >= 0) ::close(fd);
+            return ok;
+        };
+        put("/proc/self/setgroups", "deny");
+        if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+            !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+            return false;
+    }
+    // Nothing of what follows reaches the mounts of the rest of the system.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    // A user namespace may not drop the flags the outer mount carries, so the
+    // read-only remount keeps them.
+    struct statvfs vfs {};
+    if (::statvfs(folder.c_str(), &vfs) != 0) return false;
+    unsigned long keep = 0;
+    if (vfs.f_flag & ST_NOSUID) keep |= MS_NOSUID;
+    if (vfs.f_flag & ST_NODEV) keep |= MS_NODEV;
+    if (vfs.f_flag & ST_NOEXEC) keep |= MS_NOEXEC;
+    if (vfs.f_flag & ST_NOATIME) keep |= MS_NOATIME;
+    if (vfs.f_flag & ST_NODIRATIME) keep |= MS_NODIRATIME;
+    if (vfs.f_flag & ST_RELATIME) keep |= MS_RELATIME;
+    return ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | keep, nullptr) == 0;
+}
+
+}  // namespace
+
+// A file that could not be deleted keeps its item in the list. The delete
+// fails on a read-only mount, which root cannot override either; the test
+// runs in a child process that has the mount to itself.
 TEST(ItemCommands, DelPicFailedDeleteIsNotSuccess) {
-    if (geteuid() == 0) GTEST_SKIP() << "root deletes from read-only folders";
     orvtest::TempDir t;
     const std::string ro = t.file("ro");
     ForceDirectories(ro);
     orvtest::WriteFile(ro + "/p.jpg", "P");
-    ::chmod(ro.c_str(), 0555);
-    ListWorld w;
-    w.env.userecyclebin = false;
-    TScriptedDialogs d;
-    d.SetDefault(mrOk);
-    tNVPlayItem* p = Pic(*w.root, "p", ro + "/p.jpg");
-    EXPECT_FALSE(p->DelPic(nullptr, false));
-    ::chmod(ro.c_str(), 0755);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!mountReadOnly(ro)) ::_exit(77);
+        if (::unlink((ro + "/p.jpg").c_str()) == 0 || errno != EROFS) ::_exit(76);
+        int code = 0;
+        {
+            ListWorld w;
+            w.env.userecyclebin = false;
+            TScriptedDialogs d;
+            d.SetDefault(mrOk);
+            tNVPlayItem* p = Pic(*w.root, "p", ro + "/p.jpg");
+            if (p->DelPic(nullptr, false)) code |= 1;
+            if (w.root->Count() != 1) code |= 2;
+        }
+        if (!FileExists(ro + "/p.jpg")) code |= 4;
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace for a read-only folder here";
+    ASSERT_NE(WEXITSTATUS(status), 76) << "the read-only mount did not refuse the delete";
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "DelPic said it deleted the file";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the item left the list";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the file is gone";
     EXPECT_TRUE(FileExists(ro + "/p.jpg"));
 }
