@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/NVButtonGroup.h"
+#include "controls/NVEditLabel.h"
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
 #include "controls/NVslider.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
 
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
-    form.SetClientWidth(900);
+    form.SetClientWidth(1060);
     form.SetClientHeight(700);
     form.SetColor(RGB(96, 104, 120));
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
     grid->Relayout();
     grid->showselected(4);
 
-    label(10, 576, "Splitter between two panels (drag it), radio groups, spin edits");
+    label(10, 576, "Splitter between two panels (drag it), radio groups, spin edits, an edit label");
     auto* halves = new tnvpanel(&form);
     halves->SetParent(&form);
     halves->SetBounds(10, 596, 300, 90);
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
     spin2->SetBounds(720, 640, 100, 31);
     spin2->showdouble = true;
     spin2->setvalue(-25);
+    auto* details = new tNVEditLabel(&form);
+    details->SetBounds(840, 596, 210, 90);
+    details->settxt("holiday.jpg  3264 x 2448, 24 bits, 2.1 MB. Taken 2026-07-14 at the harbour; "
+                    "caption and keywords follow the picture through every list it joins.");
 
     form.Show();
     if (!shot.empty()) {
