@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <cstdio>
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtConvert.h"
 
@@ -26,6 +30,11 @@ public:
     QtApp(int& argc, char** argv, TApplication* owner) : QApplication(argc, argv), owner_(owner) {}
 
     bool notify(QObject* receiver, QEvent* e) override {
+        ui::BeginDelivery(e);
+        struct End {
+            QEvent* e;
+            ~End() { ui::EndDelivery(e); }
+        } end{e};
         try {
             if (e->type() == QEvent::Enter && receiver->isWidgetType())
                 owner_->widgetEntered(static_cast<QWidget*>(receiver));
@@ -47,11 +56,13 @@ TApplication::TApplication(int& argc, char** argv) {
     if (!QCoreApplication::instance()) qt_ = std::make_unique<QtApp>(argc, argv, this);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     current() = this;
+    ui::InstallEventFilter();
 }
 
 QApplication* TApplication::Qt() const { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 TApplication::~TApplication() {
+    pendingFrees_.clear();
     DestroyComponents();
     if (current() == this) current() = nullptr;
 }
@@ -80,7 +91,39 @@ void TApplication::ProcessMessages() {
         ~Reset() { flag = false; }
     } reset{inProcessMessages_};
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (handlerDepth_ == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    inProcessMessages_ = false;
+    runFrees();
+}
+
+void TApplication::ReleaseLater(TComponent* c) {
+    if (!c || std::find(pendingFrees_.begin(), pendingFrees_.end(), c) != pendingFrees_.end()) return;
+    pendingFrees_.push_back(c);
+    scheduleFrees();
+}
+
+void TApplication::CancelRelease(TComponent* c) {
+    pendingFrees_.erase(std::remove(pendingFrees_.begin(), pendingFrees_.end(), c), pendingFrees_.end());
+}
+
+void TApplication::scheduleFrees() {
+    if (freesScheduled_ || pendingFrees_.empty() || !QCoreApplication::instance()) return;
+    freesScheduled_ = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+        freesScheduled_ = false;
+        runFrees();
+    });
+}
+
+// Runs only when no handler is on the stack; otherwise the last handler to
+// return (Guard) schedules it again.
+void TApplication::runFrees() {
+    if (handlerDepth_ > 0) return;
+    while (!pendingFrees_.empty()) {
+        TComponent* c = pendingFrees_.front();
+        pendingFrees_.erase(pendingFrees_.begin());
+        delete c;
+    }
 }
 
 int TApplication::Run() {
@@ -126,6 +169,13 @@ void TApplication::HandleException(std::exception_ptr ep) {
 }
 
 bool TApplication::Guard(const std::function<void()>& fn) {
+    struct Depth {
+        TApplication* app;
+        explicit Depth(TApplication* a) : app(a) { ++app->handlerDepth_; }
+        ~Depth() {
+            if (--app->handlerDepth_ == 0) app->scheduleFrees();
+        }
+    } depth{this};
     try {
         fn();
         return true;

@@ -16,8 +16,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Component.h"
+#include "platform/ui/Messages.h"
 
 class QApplication;
 class QWidget;
@@ -46,9 +48,23 @@ public:
     /// When set, exceptions go here instead of a message box.
     std::function<void(TObject* Sender, const std::exception& E)> OnException;
 
+    /// Shown every input message before it is dispatched (see TMsg); setting
+    /// Handled drops the message.
+    std::function<void(TMsg& Msg, bool& Handled)> OnMessage;
+    /// Tool tips show at all (each control's ShowHint decides for itself).
+    bool ShowHint = true;
+
     /// Handles the pending events once. A call made while one is running
-    /// returns at once.
+    /// returns at once. Components released meanwhile (ReleaseLater) are
+    /// freed only once no event handler is running any more, so a handler
+    /// that lets messages run cannot lose the objects its callers use.
     void ProcessMessages();
+    /// Frees `c` once control is back in the event loop with no event
+    /// handler running (Release of controls and caFree of forms come here).
+    /// A component freed otherwise meanwhile is forgotten.
+    void ReleaseLater(TComponent* c);
+    /// Forgets a component given to ReleaseLater (it is being freed).
+    void CancelRelease(TComponent* c);
     /// Shows the main form (when there is one and it is hidden) and runs the
     /// event loop until Terminate; returns the exit code.
     int Run();
@@ -82,8 +98,13 @@ private:
     std::string title_;
     std::string hint_;
     TForm* mainForm_ = nullptr;
+    void scheduleFrees();
+    void runFrees();
     bool terminated_ = false;
     bool inProcessMessages_ = false;
+    bool freesScheduled_ = false;
+    int handlerDepth_ = 0;
+    std::vector<TComponent*> pendingFrees_;
 };
 
 /// The application object: the one main() made, or, when there is none

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,6 +14,9 @@
 #include "platform/base/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/QtCursors.h"
+#include "platform/ui/DragManager.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/QtRegion.h"
 #include "platform/ui/WidgetCanvas.h"
@@ -23,14 +27,7 @@ namespace {
 const char* const kControlProperty = "orvControl";
 
 TShiftState shiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
-    return s;
+    return ui::ShiftFromQt(static_cast<unsigned>(m.toInt()), static_cast<unsigned>(b.toInt()));
 }
 
 bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
@@ -124,10 +121,13 @@ void TControlWidget::resizeEvent(QResizeEvent* e) {
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
     ui::SetControlOf(widget_, this);
     if (auto* cw = dynamic_cast<ui::TControlWidget*>(widget_)) cw->control = this;
+    WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
 TControl::~TControl() {
     destroying_ = true;
+    ui::ControlGone(this);
+    if (HaveApplication()) Application().CancelRelease(this);
     DestroyComponents();
     if (parent_) parent_->removeChild(this);
     parent_ = nullptr;
@@ -164,15 +164,26 @@ void TControl::SetParent(TWinControl* p) {
     p->insertChild(this);
     widget_->setVisible(visible_);
     if (align_ != TAlign::alNone) p->Realign(this);
+    if (parentColor_) parentColorChanged();
+    if (parentFont_) parentFontChanged();
+    if (parentShowHint_ || hint_.empty()) updateToolTip();
 }
 
 void TControl::applyGeometry() {
     if (widget_) widget_->setGeometry(left_, top_, width_, height_);
 }
 
+void TControl::applyConstraints(int& w, int& h) const {
+    if (constraints_.MaxWidth > 0) w = std::min(w, constraints_.MaxWidth);
+    if (constraints_.MaxHeight > 0) h = std::min(h, constraints_.MaxHeight);
+    w = std::max(w, constraints_.MinWidth);
+    h = std::max(h, constraints_.MinHeight);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
+    applyConstraints(width, height);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
     const int oldW = width_, oldH = height_;
     left_ = left;
@@ -198,6 +209,7 @@ void TControl::setAlignedBounds(const TRect& r) {
     top_ = r.Top;
     width_ = std::max(0, r.Width());
     height_ = std::max(0, r.Height());
+    applyConstraints(width_, height_);
     applyGeometry();
     if (!inSetBounds_ && (width_ != oldW || height_ != oldH)) sizeChanged();
     if (parent_) parent_->childChanged(this);
@@ -238,18 +250,66 @@ void TControl::SetCaption(const std::string& s) {
     Invalidate();
 }
 
+TColor TControl::Color() const {
+    if (parentColor_) return parent_ ? parent_->Color() : clBtnFace;
+    return color_;
+}
+
 void TControl::SetColor(TColor c) {
-    if (c == color_) return;
+    if (inheritsColor(c)) {
+        SetParentColor(true);
+        return;
+    }
+    if (!parentColor_ && c == color_) return;
     color_ = c;
+    parentColor_ = false;
+    parentColorChanged();
+}
+
+void TControl::SetParentColor(bool v) {
+    if (v == parentColor_) return;
+    if (!v) color_ = Color();  // keeps the colour it shows
+    parentColor_ = v;
+    parentColorChanged();
+}
+
+void TControl::parentColorChanged() {
     colorChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : w->controls_)
+            if (c->parentColor_) c->parentColorChanged();
 }
 
 void TControl::colorChanged() { Invalidate(); }
 
-TColor TControl::EffectiveColor() const {
-    for (const TControl* c = this; c; c = c->parent_)
-        if (!inheritsColor(c->color_)) return c->color_;
-    return clBtnFace;
+const TFont& TControl::Font() const {
+    if (parentFont_ && parent_) return parent_->Font();
+    return font_;
+}
+
+void TControl::SetFont(const TFont& f) {
+    font_ = f;
+    parentFont_ = false;
+    parentFontChanged();
+}
+
+void TControl::SetParentFont(bool v) {
+    if (v == parentFont_) return;
+    if (!v) font_ = Font();
+    parentFont_ = v;
+    parentFontChanged();
+}
+
+void TControl::parentFontChanged() {
+    fontChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : w->controls_)
+            if (c->parentFont_) c->parentFontChanged();
+}
+
+void TControl::fontChanged() {
+    if (canvas_) canvas_->Font = Font();
+    Invalidate();
 }
 
 void TControl::SetHint(const std::string& h) {
@@ -257,13 +317,30 @@ void TControl::SetHint(const std::string& h) {
     updateToolTip();
 }
 
+bool TControl::ShowHint() const {
+    if (parentShowHint_) return parent_ ? parent_->ShowHint() : false;
+    return showHint_;
+}
+
 void TControl::SetShowHint(bool v) {
     showHint_ = v;
+    parentShowHint_ = false;
     updateToolTip();
 }
 
+void TControl::SetParentShowHint(bool v) {
+    if (!v) showHint_ = ShowHint();
+    parentShowHint_ = v;
+    updateToolTip();
+}
+
+// The tool tip of the control and of the children that take the hint or the
+// ShowHint of their parents.
 void TControl::updateToolTip() {
-    if (widget_) widget_->setToolTip(showHint_ ? ui::ToQt(GetShortHint(hint_)) : QString());
+    if (widget_) widget_->setToolTip(ShowHint() ? ui::ToQt(GetShortHint(EffectiveHint())) : QString());
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : w->controls_)
+            if (c->parentShowHint_ || c->hint_.empty()) c->updateToolTip();
 }
 
 std::string TControl::EffectiveHint() const {
@@ -282,9 +359,7 @@ void TControl::Click() {
     if (OnClick) OnClick(this);
 }
 
-void TControl::Release() {
-    if (widget_) QTimer::singleShot(0, widget_, [this] { delete this; });
-}
+void TControl::Release() { Application().ReleaseLater(this); }
 
 void TControl::DblClick() {
     if (OnDblClick) OnDblClick(this);
@@ -314,6 +389,10 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
     ui::Guarded([&] {
         switch (kind) {
             case 0:
+                if (b == TMouseButton::mbLeft && dragMode_ == TDragMode::dmAutomatic && !Dragging()) {
+                    BeginDrag(true);
+                    break;
+                }
                 if (b == TMouseButton::mbLeft) mouseDown_ = true;
                 MouseDown(b, s, x, y);
                 break;
@@ -339,7 +418,11 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
 void TControl::Paint() {}
 
 void TControl::dispatchPaint(QPainter* p, const TRect& area) {
-    if (erasesBackground()) p->fillRect(ui::ToQRect(area), ui::ToQColor(EffectiveColor()));
+    if (erasesBackground()) {
+        eraseRequested_ = false;
+        Perform(WM_ERASEBKGND);
+        if (eraseRequested_) p->fillRect(ui::ToQRect(area), ui::ToQColor(Color()));
+    }
     auto& c = static_cast<ui::TWidgetCanvas&>(Canvas());
     c.BeginPaint(p, area);
     ui::Guarded([&] {
@@ -354,7 +437,7 @@ TCanvas& TControl::Canvas() {
         QWidget* w = widget_;
         if (auto* wc = dynamic_cast<TWinControl*>(this)) w = wc->ClientWidget();
         canvas_ = std::make_unique<ui::TWidgetCanvas>(w);
-        canvas_->Font = Font;
+        canvas_->Font = Font();
     }
     return *canvas_;
 }
@@ -406,6 +489,118 @@ TPoint TControl::ScreenToClient(TPoint p) const {
     return TPoint{l.x(), l.y()};
 }
 
+
+// ------------------------------------------------------------ messages, keys
+
+std::intptr_t TControl::Perform(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) {
+    TMessage m{msg, wparam, lparam, 0};
+    if (WindowProc)
+        WindowProc(m);
+    else
+        WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& m) {
+    switch (m.Msg) {
+        case WM_ERASEBKGND:
+            eraseRequested_ = true;
+            m.Result = 1;
+            break;
+        default: break;
+    }
+}
+
+void TControl::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TControl::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TControl::KeyPress(char32_t& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int delta, TPoint pos) {
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, delta, pos, handled);
+    if (!handled) {
+        if (delta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, handled);
+        if (delta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, handled);
+    }
+    return handled;
+}
+
+// ------------------------------------------------------ cursor, shape, size
+
+void TControl::SetCursor(TCursor c) {
+    cursor_ = c;
+    applyCursor();
+}
+
+void TControl::applyCursor() {
+    if (!widget_) return;
+    if (cursor_ == crDefault)
+        widget_->unsetCursor();
+    else
+        widget_->setCursor(ui::ToQCursor(cursor_));
+}
+
+void TControl::SetAnchors(TAnchors a) { anchors_ = a; }
+
+void TControl::SetConstraints(const TSizeConstraints& c) {
+    constraints_ = c;
+    int w = width_, h = height_;
+    applyConstraints(w, h);
+    if (w != width_ || h != height_) SetBounds(left_, top_, w, h);
+}
+
+void TControl::SetWindowRgn(std::unique_ptr<TRegion> r) {
+    region_ = std::move(r);
+    if (!widget_) return;
+    if (!region_)
+        widget_->clearMask();
+    else
+        widget_->setMask(ui::ToQRegion(*region_));
+}
+
+void TControl::SetWindowRegion(const TRegion* r) { SetWindowRgn(r ? r->Clone() : nullptr); }
+
+// ---------------------------------------------------------------- dragging
+
+void TControl::BeginDrag(bool immediate, int threshold) { ui::DragManager().Begin(this, immediate, threshold); }
+
+void TControl::EndDrag(bool drop) {
+    if (ui::DragManager().Source() == this) ui::DragManager().End(drop);
+}
+
+bool TControl::Dragging() const { return ui::DragManager().Source() == this; }
+
+void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& accept) {
+    accept = static_cast<bool>(OnDragOver);
+    if (OnDragOver) OnDragOver(this, source, x, y, state, accept);
+}
+
+void TControl::DragDrop(TObject* source, int x, int y) {
+    if (OnDragDrop) OnDragDrop(this, source, x, y);
+}
+
+void TControl::DoEndDrag(TObject* target, int x, int y) {
+    if (OnEndDrag) OnEndDrag(this, target, x, y);
+}
+
+bool TControl::MouseCapture() const { return widget_ && QWidget::mouseGrabber() == widget_; }
+
+void TControl::SetMouseCapture(bool v) {
+    if (!widget_) return;
+    if (v)
+        widget_->grabMouse();
+    else if (QWidget::mouseGrabber() == widget_)
+        widget_->releaseMouse();
+}
+
 // ------------------------------------------------------------- TWinControl
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
@@ -414,6 +609,7 @@ TWinControl::~TWinControl() {
     destroying_ = true;
     DestroyComponents();
     // Children owned elsewhere outlive us: take them off our widget first.
+    tabList_.clear();
     while (!controls_.empty()) {
         TControl* c = controls_.back();
         controls_.pop_back();
@@ -427,10 +623,16 @@ TWinControl::~TWinControl() {
 
 void TWinControl::insertChild(TControl* c) {
     controls_.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
+    if (anchorW_ < 0) {
+        anchorW_ = ClientWidth();
+        anchorH_ = ClientHeight();
+    }
     childChanged(c);
 }
 
 void TWinControl::removeChild(TControl* c) {
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
     auto it = std::find(controls_.begin(), controls_.end(), c);
     if (it == controls_.end()) return;
     controls_.erase(it);
@@ -481,16 +683,109 @@ void TWinControl::Realign(TControl* aligned) {
 }
 
 void TWinControl::sizeChanged() {
+    applyAnchors(anchorW_, anchorH_);
+    anchorW_ = ClientWidth();
+    anchorH_ = ClientHeight();
     Realign();
     Resize();
 }
 
-void TWinControl::SetWindowRegion(const TRegion* r) {
-    if (!widget_) return;
-    if (!r)
-        widget_->clearMask();
-    else
-        widget_->setMask(ui::ToQRegion(*r));
+
+void TWinControl::applyAnchors(int oldW, int oldH) {
+    if (oldW < 0 || oldH < 0) return;
+    const int dw = ClientWidth() - oldW, dh = ClientHeight() - oldH;
+    if (dw == 0 && dh == 0) return;
+    const std::vector<TControl*> kids = controls_;
+    for (TControl* c : kids) {
+        if (c->align_ != TAlign::alNone) continue;
+        const TAnchors a = c->anchors_;
+        if (a == (akLeft | akTop)) continue;
+        int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
+        if ((a & akRight) && (a & akLeft))
+            w += dw;
+        else if (a & akRight)
+            l += dw;
+        else if (!(a & akLeft))
+            l += dw / 2;
+        if ((a & akBottom) && (a & akTop))
+            h += dh;
+        else if (a & akBottom)
+            t += dh;
+        else if (!(a & akTop))
+            t += dh / 2;
+        c->SetBounds(l, t, w, h);
+    }
+}
+
+// ------------------------------------------------------------------- focus
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->Visible() || !c->Enabled()) return false;
+    const QWidget* top = widget_ ? widget_->window() : nullptr;
+    return top && top->isVisible();
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    ui::FocusControl(this);
+}
+
+bool TWinControl::Focused() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && TControl::FromWidget(f) == this;
+}
+
+int TWinControl::TabOrder() const {
+    if (!parent_) return -1;
+    const auto& v = parent_->tabList_;
+    auto it = std::find(v.begin(), v.end(), this);
+    return it == v.end() ? -1 : static_cast<int>(it - v.begin());
+}
+
+void TWinControl::SetTabOrder(int n) {
+    if (!parent_) return;
+    auto& v = parent_->tabList_;
+    auto it = std::find(v.begin(), v.end(), this);
+    if (it == v.end()) return;
+    v.erase(it);
+    n = std::clamp(n, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + n, this);
+}
+
+std::vector<TWinControl*> TWinControl::TabList() const {
+    std::vector<TWinControl*> out;
+    for (TWinControl* c : tabList_) {
+        out.push_back(c);
+        std::vector<TWinControl*> inner = c->TabList();
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool forward, bool tabStopOnly) const {
+    const std::vector<TWinControl*> list = TabList();
+    if (list.empty()) return nullptr;
+    const int n = static_cast<int>(list.size());
+    int start = -1;
+    for (int i = 0; i < n; ++i)
+        if (list[static_cast<size_t>(i)] == current) start = i;
+    if (start < 0) start = forward ? n - 1 : 0;
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (forward ? step : -step)) % n + n) % n;
+        TWinControl* c = list[static_cast<size_t>(i)];
+        if (c == current && step < n) continue;
+        if ((!tabStopOnly || c->TabStop()) && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
 }
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner, ui::MakeWidget<ui::TControlWidget>()) { SetBounds(0, 0, 100, 100); }

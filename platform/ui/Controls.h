@@ -21,6 +21,9 @@
 #include "platform/base/Types.h"
 #include "platform/ui/AlignLayout.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
 
 class QPainter;
 class QWidget;
@@ -34,12 +37,40 @@ class TWidgetCanvas;
 }
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateBits : unsigned {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64,
-};
-using TShiftState = unsigned;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+/// Key: a virtual-key code (Keys.h); setting it to 0 swallows the key.
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+/// Key: the character typed; setting it to 0 swallows it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
+/// WheelDelta: 120 per notch, positive away from the user; MousePos on the
+/// screen. Setting Handled stops the wheel going further.
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+enum class TDragMode { dmManual, dmAutomatic };
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+/// Source: the control being dragged. X, Y in the Sender's client area.
+/// Accept comes in true (the control has an OnDragOver, so it may accept).
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+/// Target: the control dropped on, nullptr when the drag was cancelled or
+/// nothing accepted it. X, Y in the target's client area.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
+/// The edges of the parent a control keeps its distance to.
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
+
+/// Size limits; 0 means no limit.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;
+    int MaxHeight = 0;
+};
 
 /// The short hint: the text before '|' (all of it without a '|').
 std::string GetShortHint(const std::string& hint);
@@ -85,26 +116,58 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& s);
-    /// The control's own colour; clNone, clDefault or -1 mean the parent's.
-    TColor Color() const { return color_; }
+    /// The colour the control paints with: the parent's while ParentColor
+    /// is on (clBtnFace without a parent), else its own.
+    TColor Color() const;
+    /// Sets the control's own colour and turns ParentColor off; clNone,
+    /// clDefault and -1 turn ParentColor on instead.
     void SetColor(TColor c);
-    /// The colour it paints with: its own, else the nearest parent's
-    /// (clBtnFace at the top).
-    TColor EffectiveColor() const;
+    /// Color(); kept for older callers.
+    TColor EffectiveColor() const { return Color(); }
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool v);
+    /// The font text is drawn with: the parent's while ParentFont is on (the
+    /// default), else its own.
+    const TFont& Font() const;
+    /// Sets the control's own font and turns ParentFont off.
+    void SetFont(const TFont& f);
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v);
     const std::string& Hint() const { return hint_; }
     /// "short|long": the short part is the tool tip, the long part goes to
     /// Application().Hint while the mouse is over the control.
     void SetHint(const std::string& h);
-    bool ShowHint() const { return showHint_; }
+    /// Whether the tool tip shows: the parent's while ParentShowHint is on
+    /// (the default), else its own (false without a parent).
+    bool ShowHint() const;
+    /// Sets its own and turns ParentShowHint off.
     void SetShowHint(bool v);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool v);
     /// The hint that applies: its own, else the nearest parent's.
     std::string EffectiveHint() const;
 
+    /// The mouse cursor over the control; crDefault takes the parent's.
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor c);
+
+    /// Left and top by default; see TAnchorKind.
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors a);
+    const TSizeConstraints& Constraints() const { return constraints_; }
+    /// Applies the limits to the current size at once.
+    void SetConstraints(const TSizeConstraints& c);
+
+    /// The window's shape: clicks outside it go to what lies beneath, and
+    /// nothing is painted there. The control keeps the region (the old one is
+    /// freed); nullptr gives back the full rectangle.
+    void SetWindowRgn(std::unique_ptr<TRegion> r);
+    /// A copy of `r` as the window's shape (nullptr: the full rectangle).
+    void SetWindowRegion(const TRegion* r);
+    const TRegion* WindowRegion() const { return region_.get(); }
+
     TAlign Align() const { return align_; }
     void SetAlign(TAlign a);
-
-    /// The font text is drawn with; call Invalidate after changing it.
-    TFont Font;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -117,6 +180,60 @@ public:
     /// The mouse came over the control / left it.
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TNotifyEvent OnStartDrag;
+
+    /// The message handler of the control: WndProc until code hooks it (see
+    /// Messages.h).
+    TWndMethod WindowProc;
+    /// Sends a message to WindowProc; returns its Result.
+    std::intptr_t Perform(unsigned msg, std::uintptr_t wparam = 0, std::intptr_t lparam = 0);
+
+    /// The key handlers: fire OnKeyDown / OnKeyUp / OnKeyPress. The event
+    /// filter calls them on the form first when its KeyPreview is on, then on
+    /// the focused control; a key set to 0 goes no further.
+    virtual void KeyDown(WORD& Key, TShiftState Shift);
+    virtual void KeyUp(WORD& Key, TShiftState Shift);
+    virtual void KeyPress(char32_t& Key);
+    /// Fires OnMouseWheel, then (when not handled) OnMouseWheelDown or Up;
+    /// true when handled. The wheel goes to the control under the pointer,
+    /// then to its parents until one handles it.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+
+    TDragMode DragMode() const { return dragMode_; }
+    /// dmAutomatic: a left press starts a drag (and no OnMouseDown fires).
+    void SetDragMode(TDragMode m) { dragMode_ = m; }
+    /// Starts dragging the control: at once, or once the pointer has moved
+    /// `threshold` pixels (-1: 5) with the button held. Does nothing while a
+    /// drag runs.
+    void BeginDrag(bool immediate, int threshold = -1);
+    /// Ends this control's drag: dropped where the pointer is when `drop`,
+    /// else cancelled.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    /// The cursor over a control that accepts the drop / over one that does
+    /// not.
+    TCursor DragCursor = crDrag;
+    /// Asks OnDragOver whether the control takes `source` at (x, y).
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    /// Fires OnDragDrop.
+    virtual void DragDrop(TObject* source, int x, int y);
+    /// Fires OnEndDrag.
+    virtual void DoEndDrag(TObject* target, int x, int y);
+
+    /// True while the control has the mouse captured: it gets the mouse
+    /// events wherever the pointer is. A pressed button captures it until
+    /// released.
+    bool MouseCapture() const;
+    void SetMouseCapture(bool v);
 
     /// Fires OnClick (as a click does).
     virtual void Click();
@@ -146,6 +263,8 @@ public:
     void dispatchPaint(QPainter* painter, const TRect& area);
     void dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int y);
     virtual void dispatchWidgetResized(int w, int h);
+    void parentColorChanged();
+    void parentFontChanged();
 
 protected:
     /// `widget` is owned by the control from now on.
@@ -164,7 +283,14 @@ protected:
     /// Puts the stored bounds on the widget.
     virtual void applyGeometry();
     virtual void captionChanged() {}
+    /// After the colour (Color()) may have changed; the default repaints.
     virtual void colorChanged();
+    /// After the font (Font()) may have changed; the default puts it on the
+    /// canvas and repaints.
+    virtual void fontChanged();
+    /// The default message handling: WM_ERASEBKGND asks the paint to fill
+    /// the background, WM_SYSCOMMAND does the command.
+    virtual void WndProc(TMessage& m);
     /// Sets the starting visibility without showing or hiding anything.
     void initVisible(bool v) { visible_ = v; }
     /// Takes the bounds the parent's alignment gave.
@@ -181,14 +307,26 @@ protected:
 
 private:
     friend class TWinControl;
+    void applyCursor();
+    void applyConstraints(int& w, int& h) const;
     bool visible_ = true;
     bool enabled_ = true;
     bool showHint_ = false;
+    bool parentShowHint_ = true;
+    bool parentColor_ = true;
+    bool parentFont_ = true;
+    bool eraseRequested_ = false;
     std::string caption_;
     std::string hint_;
-    TColor color_ = clNone;
+    TColor color_ = clBtnFace;
+    TFont font_;
+    TCursor cursor_ = crDefault;
+    TAnchors anchors_ = akLeft | akTop;
+    TSizeConstraints constraints_;
+    TDragMode dragMode_ = TDragMode::dmManual;
     TAlign align_ = TAlign::alNone;
     std::unique_ptr<ui::TWidgetCanvas> canvas_;
+    std::unique_ptr<TRegion> region_;
     bool mouseDown_ = false;
     bool inSetBounds_ = false;
 
@@ -218,8 +356,43 @@ public:
     /// The rectangle the children are aligned in (the client area less
     /// borders and bevels).
     virtual TRect AlignRect() const { return ClientRect(); }
-    /// The window's shape (nullptr: the full rectangle). Copied.
-    void SetWindowRegion(const TRegion* r);
+
+    /// True when the control can take the focus now: it and its parents are
+    /// showing and enabled.
+    virtual bool CanFocus() const;
+    /// Gives the control the focus; raises EInvalidOperation ("Cannot focus
+    /// a disabled or invisible window") when it cannot take it.
+    void SetFocus();
+    /// True when the control (its widget or one inside it) has the focus.
+    bool Focused() const;
+    /// Whether Tab stops at the control. Off for containers, on for the
+    /// controls that take input. Controls of our own never take the focus by
+    /// a click; stock edits and lists do.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v) { tabStop_ = v; }
+    /// The control's place in its parent's tab order (0 first); setting it
+    /// moves the others up or down. -1 when it has no parent.
+    int TabOrder() const;
+    void SetTabOrder(int n);
+    /// Controls that keep the Tab key for themselves (a memo that wants tabs)
+    /// answer true; Tab then does not move the focus from them.
+    virtual bool WantTabs() const { return false; }
+    /// The controls inside this one in tab order, depth first (containers
+    /// before their children), all of them.
+    std::vector<TWinControl*> TabList() const;
+    /// The next (or previous) control after `current` in this control's tab
+    /// list that can take the focus and, with `tabStopOnly`, has TabStop;
+    /// wraps around. nullptr when there is none.
+    TWinControl* FindNextControl(TWinControl* current, bool forward, bool tabStopOnly) const;
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    /// Fire OnEnter / OnExit (the event filter calls them as the focus
+    /// moves: OnExit on the old control and its containers up to the one
+    /// both share, innermost first, then OnEnter on the new one's, outermost
+    /// first).
+    virtual void DoEnter();
+    virtual void DoExit();
     /// The widget children are placed on (the widget itself, or a form's
     /// client widget).
     virtual QWidget* ClientWidget() const { return widget_; }
@@ -235,7 +408,11 @@ private:
     friend class TControl;
     void insertChild(TControl* c);
     void removeChild(TControl* c);
+    void applyAnchors(int oldW, int oldH);
     std::vector<TControl*> controls_;
+    std::vector<TWinControl*> tabList_;
+    bool tabStop_ = false;
+    int anchorW_ = -1, anchorH_ = -1;
     int alignDisabled_ = 0;
     bool aligning_ = false;
     bool alignPending_ = false;

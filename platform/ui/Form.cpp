@@ -7,8 +7,10 @@
 #include <QTimer>
 
 #include "platform/base/Dialogs.h"
+#include "platform/base/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtConvert.h"
 
@@ -176,6 +178,11 @@ void TForm::SetVisible(bool v) {
             case TWindowState::wsMinimized: widget_->showMinimized(); break;
             case TWindowState::wsMaximized: widget_->showMaximized(); break;
         }
+        if (pendingFocus_) {
+            TWinControl* c = pendingFocus_;
+            pendingFocus_ = nullptr;
+            if (c->CanFocus()) ui::FocusControl(c);
+        }
         if (OnShow) ui::Guarded([&] { OnShow(this); });
     } else {
         widget_->hide();
@@ -220,6 +227,66 @@ int TForm::ShowModal() {
     widget_->setWindowModality(Qt::NonModal);
     modal_ = false;
     return r;
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool TForm::IsShortCut(WORD key, TShiftState shift) {
+    bool handled = false;
+    if (OnShortCut) OnShortCut(this, key, shift, handled);
+    return handled;
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+    if (c && ui::FormOf(c) != this) throw EInvalidOperation("Invalid active control");
+    if (c && Visible() && c->CanFocus()) {
+        ui::FocusControl(c);
+        return;
+    }
+    pendingFocus_ = c;
+    if (!c) focusMoved(nullptr);
+}
+
+void TForm::SelectNext(TWinControl* current, bool forward, bool checkTabStop) {
+    if (TWinControl* next = FindNextControl(current, forward, checkTabStop)) ui::FocusControl(next);
+}
+
+void TForm::SetAcceptFiles(bool v) {
+    acceptFiles_ = v;
+    widget_->setAcceptDrops(v);
+}
+
+void TForm::focusMoved(TWinControl* c) {
+    if (c == activeControl_) return;
+    TWinControl* old = activeControl_;
+    activeControl_ = c;
+    // The containers both share keep the focus; the others lose or gain it.
+    auto chain = [this](TWinControl* w) {
+        std::vector<TWinControl*> v;
+        for (; w && w != this; w = w->Parent()) v.push_back(w);
+        return v;  // innermost first
+    };
+    std::vector<TWinControl*> from = chain(old), to = chain(c);
+    while (!from.empty() && !to.empty() && from.back() == to.back()) {
+        from.pop_back();
+        to.pop_back();
+    }
+    for (TWinControl* w : from) {
+        ui::Guarded([&] { w->DoExit(); });
+        if (activeControl_ != c) return;  // a handler moved the focus on
+    }
+    for (auto it = to.rbegin(); it != to.rend(); ++it) {
+        TWinControl* w = *it;
+        ui::Guarded([&] { w->DoEnter(); });
+        if (activeControl_ != c) return;
+    }
+}
+
+void TForm::controlGone(TControl* c) {
+    if (activeControl_ == c) activeControl_ = nullptr;
+    if (pendingFocus_ == c) pendingFocus_ = nullptr;
 }
 
 }  // namespace orv

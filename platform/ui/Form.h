@@ -13,6 +13,8 @@
 // application's run.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Controls.h"
 
@@ -27,6 +29,11 @@ enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+/// Key and Shift as in OnKeyDown; setting Handled stops the key there.
+using TShortCutEvent = std::function<void(TObject* Sender, WORD Key, TShiftState Shift, bool& Handled)>;
+/// The paths of files dropped from the desktop, and the drop position in
+/// the form's client area.
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files, int X, int Y)>;
 
 class TForm : public TWinControl {
 public:
@@ -73,10 +80,36 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
+    /// When on, the form's KeyDown, KeyUp and KeyPress see every key before
+    /// the focused control; a key set to 0 there reaches no control.
+    bool KeyPreview = false;
+    /// Every key pressed on the form is offered here first (before KeyDown):
+    /// OnShortCut, then the form's menu. True when it was taken.
+    virtual bool IsShortCut(WORD key, TShiftState shift);
+    TShortCutEvent OnShortCut;
+
+    /// The control with the focus on this form (kept while the form is not
+    /// active), or nullptr.
+    TWinControl* ActiveControl() const { return activeControl_; }
+    /// Focuses `c` now when the form is showing, else when it is shown.
+    void SetActiveControl(TWinControl* c);
+    /// Moves the focus to the next (or previous) control in tab order after
+    /// `current` (nullptr: from the start), only to TabStop controls when
+    /// `checkTabStop`.
+    void SelectNext(TWinControl* current, bool forward, bool checkTabStop);
+
+    /// Takes files dropped from the desktop's file manager (OnDropFiles).
+    bool AcceptFiles() const { return acceptFiles_; }
+    void SetAcceptFiles(bool v);
+    TDropFilesEvent OnDropFiles;
+
     QMainWindow* Window() const;
     QWidget* ClientWidget() const override { return client_; }
     void dispatchWidgetResized(int w, int h) override;
     void windowCloseRequested();
+    /// The focus moved to `c` (on this form): OnExit and OnEnter fire.
+    void focusMoved(TWinControl* c);
+    void controlGone(TControl* c);
 
 protected:
     void applyGeometry() override;
@@ -90,7 +123,10 @@ private:
     TMainMenu* menu_ = nullptr;
     bool applying_ = false;
     bool modal_ = false;
+    bool acceptFiles_ = false;
     int modalResult_ = 0;
+    TWinControl* activeControl_ = nullptr;
+    TWinControl* pendingFocus_ = nullptr;
 };
 
 }  // namespace orv
