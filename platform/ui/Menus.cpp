@@ -24,70 +24,9 @@
 
 namespace orv {
 
-// ------------------------------------------------------------ shortcuts
-
 namespace {
-
-// Virtual keys a shortcut may name, with Qt's key and the text Windows shows.
-struct KeyName {
-    uint16_t vk;
-    Qt::Key key;
-    const char* text;
-};
-
-const KeyName kKeys[] = {
-    {0x08, Qt::Key_Backspace, "BkSp"}, {0x09, Qt::Key_Tab, "Tab"},     {0x0D, Qt::Key_Return, "Enter"},
-    {0x1B, Qt::Key_Escape, "Esc"},     {0x20, Qt::Key_Space, "Space"}, {0x21, Qt::Key_PageUp, "PgUp"},
-    {0x22, Qt::Key_PageDown, "PgDn"},  {0x23, Qt::Key_End, "End"},     {0x24, Qt::Key_Home, "Home"},
-    {0x25, Qt::Key_Left, "Left"},      {0x26, Qt::Key_Up, "Up"},       {0x27, Qt::Key_Right, "Right"},
-    {0x28, Qt::Key_Down, "Down"},      {0x2D, Qt::Key_Insert, "Ins"},  {0x2E, Qt::Key_Delete, "Del"},
-};
-
-Qt::Key qtKeyOf(uint16_t vk) {
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<Qt::Key>(vk);
-    if (vk >= 0x70 && vk <= 0x7B) return static_cast<Qt::Key>(Qt::Key_F1 + (vk - 0x70));
-    for (const KeyName& k : kKeys)
-        if (k.vk == vk) return k.key;
-    return Qt::Key_unknown;
-}
-
-QKeySequence keySequenceOf(TShortCut s) {
-    const Qt::Key key = qtKeyOf(static_cast<uint16_t>(s & 0xFF));
-    if (key == Qt::Key_unknown) return {};
-    Qt::KeyboardModifiers m;
-    if (s & scShift) m |= Qt::ShiftModifier;
-    if (s & scCtrl) m |= Qt::ControlModifier;
-    if (s & scAlt) m |= Qt::AltModifier;
-    return QKeySequence(QKeyCombination(m, key));
-}
-
+QKeySequence keySequenceOf(TShortCut s) { return ui::ToQKeySequence(s); }
 }  // namespace
-
-TShortCut ShortCut(uint16_t key, TShiftState shift) {
-    TShortCut s = static_cast<TShortCut>(key & 0xFF);
-    if (shift & ssShift) s |= scShift;
-    if (shift & ssCtrl) s |= scCtrl;
-    if (shift & ssAlt) s |= scAlt;
-    return s;
-}
-
-std::string ShortCutToText(TShortCut s) {
-    const uint16_t vk = static_cast<uint16_t>(s & 0xFF);
-    std::string name;
-    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
-        name = std::string(1, static_cast<char>(vk));
-    else if (vk >= 0x70 && vk <= 0x7B)
-        name = "F" + std::to_string(vk - 0x70 + 1);
-    else
-        for (const KeyName& k : kKeys)
-            if (k.vk == vk) name = k.text;
-    if (name.empty()) return {};
-    std::string out;
-    if (s & scShift) out += "Shift+";
-    if (s & scCtrl) out += "Ctrl+";
-    if (s & scAlt) out += "Alt+";
-    return out + name;
-}
 
 std::string StripHotkey(const std::string& caption) {
     std::string out;

@@ -45,14 +45,7 @@ namespace ui {
 class TDrawnMenuWindow;
 }
 
-/// A shortcut as VCL codes it: the virtual key in the low byte, plus
-/// scShift, scCtrl and scAlt.
-using TShortCut = uint16_t;
-enum : TShortCut { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
-/// The shortcut of a virtual key with a shift state (ssShift, ssCtrl, ssAlt).
-TShortCut ShortCut(uint16_t key, TShiftState shift);
-/// The shortcut as text, "Ctrl+Shift+O" or "F3" (empty for none).
-std::string ShortCutToText(TShortCut s);
+// Shortcuts (TShortCut, ShortCut, ShortCutToText) are in Keys.h.
 
 /// The caption without its access-key marks ("&&" stays one "&").
 std::string StripHotkey(const std::string& caption);
