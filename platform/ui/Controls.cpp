@@ -165,7 +165,7 @@ void TControl::SetParent(TWinControl* p) {
     widget_->setVisible(visible_);
     if (align_ != TAlign::alNone) p->Realign(this);
     if (parentColor_) parentColorChanged();
-    if (parentFont_) parentFontChanged();
+    if (parentFont_) EffectiveFont();
     if (parentShowHint_ || hint_.empty()) updateToolTip();
 }
 
@@ -282,35 +282,38 @@ void TControl::parentColorChanged() {
 
 void TControl::colorChanged() { Invalidate(); }
 
-const TFont& TControl::Font() const {
-    if (parentFont_ && parent_) return parent_->Font();
-    return font_;
+const TFont& TControl::EffectiveFont() {
+    if (parentFont_ && parent_) {
+        const TFont& p = parent_->EffectiveFont();
+        const auto same = [](const TFont& a, const TFont& b) {
+            return a.Name == b.Name && a.Size == b.Size && a.Color == b.Color && a.Style == b.Style &&
+                   a.Orientation == b.Orientation;
+        };
+        if (!same(Font, fontFollowed_)) {
+            parentFont_ = false;  // changed by the program since it was taken over
+        } else {
+            Font = p;
+            fontFollowed_ = p;
+        }
+    }
+    return Font;
 }
 
 void TControl::SetFont(const TFont& f) {
-    font_ = f;
+    Font = f;
     parentFont_ = false;
-    parentFontChanged();
+    fontChanged();
 }
 
 void TControl::SetParentFont(bool v) {
     if (v == parentFont_) return;
-    if (!v) font_ = Font();
     parentFont_ = v;
-    parentFontChanged();
-}
-
-void TControl::parentFontChanged() {
+    fontFollowed_ = Font;
+    EffectiveFont();
     fontChanged();
-    if (auto* w = dynamic_cast<TWinControl*>(this))
-        for (TControl* c : w->controls_)
-            if (c->parentFont_) c->parentFontChanged();
 }
 
-void TControl::fontChanged() {
-    if (canvas_) canvas_->Font = Font();
-    Invalidate();
-}
+void TControl::fontChanged() { Invalidate(); }
 
 void TControl::SetHint(const std::string& h) {
     hint_ = h;
@@ -423,6 +426,7 @@ void TControl::dispatchPaint(QPainter* p, const TRect& area) {
         Perform(WM_ERASEBKGND);
         if (eraseRequested_) p->fillRect(ui::ToQRect(area), ui::ToQColor(Color()));
     }
+    EffectiveFont();
     auto& c = static_cast<ui::TWidgetCanvas&>(Canvas());
     c.BeginPaint(p, area);
     ui::Guarded([&] {
@@ -437,7 +441,7 @@ TCanvas& TControl::Canvas() {
         QWidget* w = widget_;
         if (auto* wc = dynamic_cast<TWinControl*>(this)) w = wc->ClientWidget();
         canvas_ = std::make_unique<ui::TWidgetCanvas>(w);
-        canvas_->Font = Font();
+        canvas_->Font = EffectiveFont();
     }
     return *canvas_;
 }

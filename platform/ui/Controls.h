@@ -126,11 +126,17 @@ public:
     TColor EffectiveColor() const { return Color(); }
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool v);
-    /// The font text is drawn with: the parent's while ParentFont is on (the
-    /// default), else its own.
-    const TFont& Font() const;
-    /// Sets the control's own font and turns ParentFont off.
+    /// The font text is drawn with. While ParentFont is on (the default) it
+    /// follows the parent's: before each paint, and whenever EffectiveFont()
+    /// is asked, it is brought to the parent's font. Changing it turns
+    /// ParentFont off (noticed at the next of those moments), as VCL does;
+    /// call Invalidate after changing it.
+    TFont Font;
+    /// Font, brought up to date with the parent's first when it follows it.
+    const TFont& EffectiveFont();
+    /// Font := f, ParentFont off, repainted.
     void SetFont(const TFont& f);
+    /// Turning it on takes the parent's font at once.
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool v);
     const std::string& Hint() const { return hint_; }
@@ -264,7 +270,6 @@ public:
     void dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int y);
     virtual void dispatchWidgetResized(int w, int h);
     void parentColorChanged();
-    void parentFontChanged();
 
 protected:
     /// `widget` is owned by the control from now on.
@@ -285,8 +290,8 @@ protected:
     virtual void captionChanged() {}
     /// After the colour (Color()) may have changed; the default repaints.
     virtual void colorChanged();
-    /// After the font (Font()) may have changed; the default puts it on the
-    /// canvas and repaints.
+    /// After the font (Font) changed by SetFont or SetParentFont; the default
+    /// repaints.
     virtual void fontChanged();
     /// The default message handling: WM_ERASEBKGND asks the paint to fill
     /// the background, WM_SYSCOMMAND does the command.
@@ -319,7 +324,7 @@ private:
     std::string caption_;
     std::string hint_;
     TColor color_ = clBtnFace;
-    TFont font_;
+    TFont fontFollowed_;  ///< the parent's font as last taken over
     TCursor cursor_ = crDefault;
     TAnchors anchors_ = akLeft | akTop;
     TSizeConstraints constraints_;

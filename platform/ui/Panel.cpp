@@ -63,7 +63,7 @@ void TPanel::Paint() {
     c.Brush.Style = TBrushStyle::bsSolid;
     c.FillRect(r);
     if (!Caption().empty()) {
-        c.Font = Font();
+        c.Font = Font;
         c.Brush.Style = TBrushStyle::bsClear;
         const int tw = c.TextWidth(Caption()), th = c.TextHeight(Caption());
         int x = r.Left;

@@ -74,12 +74,10 @@ TEST(WidgetCanvas, LabelSizesToItsCaption) {
     TForm form(nullptr);
     auto* l = new TLabel(&form);
     l->SetParent(&form);
-    TFont f = l->Font();
-    f.Size = 10;
-    l->SetFont(f);
+    l->Font.Size = 10;
     l->SetCaption("Folder");
     TCanvas& c = l->Canvas();
-    c.Font = l->Font();
+    c.Font = l->Font;
     EXPECT_EQ(l->Width(), c.TextWidth("Folder"));
     EXPECT_EQ(l->Height(), c.TextHeight("Folder"));
     EXPECT_GT(l->Width(), 10);
