@@ -5,6 +5,7 @@
 
 #include "platform/base/Bitmap.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/PixelRows.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/QtRegion.h"
 
@@ -191,29 +192,14 @@ namespace {
 // One row of n pixels from a 24- or 32-bit row to another; a 32-bit target
 // keeps its fourth bytes.
 void copyRow(uint8_t* d, int dbpp, const uint8_t* s, int sbpp, int n) {
-    if (dbpp == 24 && sbpp == 24) {
+    if (dbpp == 24 && sbpp == 24)
         std::memcpy(d, s, size_t(3) * size_t(n));
-    } else if (dbpp == 32 && sbpp == 32) {
-        for (int i = 0; i < n; ++i) {
-            uint32_t sv, dv;
-            std::memcpy(&sv, s + 4 * i, 4);
-            std::memcpy(&dv, d + 4 * i, 4);
-            dv = (dv & 0xFF000000u) | (sv & 0x00FFFFFFu);
-            std::memcpy(d + 4 * i, &dv, 4);
-        }
-    } else if (dbpp == 32) {
-        for (int i = 0; i < n; ++i) {
-            d[4 * i] = s[3 * i];
-            d[4 * i + 1] = s[3 * i + 1];
-            d[4 * i + 2] = s[3 * i + 2];
-        }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            d[3 * i] = s[4 * i];
-            d[3 * i + 1] = s[4 * i + 1];
-            d[3 * i + 2] = s[4 * i + 2];
-        }
-    }
+    else if (dbpp == 32 && sbpp == 32)
+        RowBgrxOntoBgrx(d, s, n);
+    else if (dbpp == 32)
+        RowBgrOntoBgrx(d, s, n);
+    else
+        RowBgrxToBgr(d, s, n);
 }
 
 }  // namespace

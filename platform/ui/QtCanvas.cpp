@@ -11,6 +11,7 @@
 
 #include "platform/base/Bitmap.h"
 #include "platform/base/Region.h"
+#include "platform/ui/PixelRows.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/QtRegion.h"
 
@@ -461,15 +462,8 @@ QImage viewOf(const TBitmap& bmp) {
     if (bmp.BitsPerPixel() == 32) {
         QImage img(bmp.Width(), bmp.Height(), QImage::Format_RGB32);
         const int w = bmp.Width();
-        for (int y = 0; y < bmp.Height(); ++y) {
-            auto* out = reinterpret_cast<uint32_t*>(img.scanLine(y));
-            const uint8_t* in = bmp.ScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                uint32_t v;
-                std::memcpy(&v, in + 4 * x, 4);
-                out[x] = v | 0xFF000000u;
-            }
-        }
+        for (int y = 0; y < bmp.Height(); ++y)
+            RowBgrxToRgb32(reinterpret_cast<uint32_t*>(img.scanLine(y)), bmp.ScanLine(y), w);
         return img;
     }
     return ToQImage(bmp);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ui/PixelRows.h"
+
 namespace orv::ui {
 
 QImage ToQImage(const TBitmap& bmp) {
@@ -13,9 +15,9 @@ QImage ToQImage(const TBitmap& bmp) {
         auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
         const uint8_t* row = bmp.ScanLine(y);
         if (bpp == 24) {
-            for (int x = 0; x < w; ++x) out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            RowBgrToRgb32(out, row, w);
         } else if (bpp == 32) {
-            for (int x = 0; x < w; ++x) out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+            RowBgrxToRgb32(out, row, w);
         } else {
             for (int x = 0; x < w; ++x) {
                 TColor c = bmp.GetPixel(x, y);
