@@ -1,8 +1,14 @@
 #include "platform/ui/WidgetCanvas.h"
 
+#include <QPaintEngine>
 #include <QPixmap>
 
+#include <cmath>
+#include <cstring>
+
+#include "platform/base/Bitmap.h"
 #include "platform/base/Region.h"
+#include "platform/ui/PixelRows.h"
 #include "platform/ui/QtConvert.h"
 
 namespace orv::ui {
@@ -227,6 +233,91 @@ void TWidgetCanvas::blit(const TRect& dest, const QImage& src, TCopyMode mode, b
                          [mode](uint32_t s, uint32_t d) { return CopyModeResult(mode, s, d); });
     }
     widget_->update();
+}
+
+namespace {
+
+// The picture a painter writes into when its pixels can be written directly
+// (Qt's raster engine on a 32-bit image of its own at scale 1, drawing
+// opaquely, moved only by whole pixels), with that move; else nullptr.
+QImage* rasterTarget(QPainter& p, QPoint& offset) {
+    QPaintEngine* e = p.paintEngine();
+    if (!e || e->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* dev = e->paintDevice();
+    if (!dev || dev->devType() != QInternal::Image) return nullptr;
+    auto* img = static_cast<QImage*>(dev);
+    const QImage::Format f = img->format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+        img->devicePixelRatio() != 1.0 || !img->isDetached())
+        return nullptr;
+    if (p.opacity() != 1.0) return nullptr;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return nullptr;
+    offset = QPoint(int(t.dx()), int(t.dy()));
+    return img;
+}
+
+}  // namespace
+
+bool TWidgetCanvas::copyDirect(TPoint at, const TBitmap& bmp, const TRect& part) {
+    const int bpp = bmp.BitsPerPixel();
+    if (!widget_ || (bpp != 24 && bpp != 32)) return false;
+    const int sb = bpp / 8;
+    auto convertRow = [bpp](uint32_t* out, const uint8_t* in, int n) {
+        if (bpp == 24)
+            RowBgrToRgb32(out, in, n);
+        else
+            RowBgrxToRgb32(out, in, n);
+    };
+    // In a paint event the rows go straight into the picture the painter
+    // draws on, within the painter's clipping and the canvas's clip region.
+    QPoint offset;
+    if (painter_) {
+        if (QImage* target = rasterTarget(*painter_, offset)) {
+            const QRect dest(at.x, at.y, part.Width(), part.Height());
+            QRegion reach(dest.translated(offset));
+            if (painter_->hasClipping()) reach &= painter_->clipRegion().translated(offset);
+            if (clip()) reach &= clip()->translated(offset);
+            const QRegion sys = painter_->paintEngine()->systemClip();
+            reach &= sys.isEmpty() ? QRegion(target->rect()) : sys;
+            reach &= target->rect();
+            const int dx = offset.x() + at.x - part.Left, dy = offset.y() + at.y - part.Top;
+            for (const QRect& r : reach) {
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    convertRow(reinterpret_cast<uint32_t*>(target->scanLine(y)) + r.left(),
+                               bmp.ScanLine(y - dy) + size_t(sb) * size_t(r.left() - dx), r.width());
+            }
+            return true;
+        }
+    }
+    // Else the rows are converted into a 32-bit picture kept for the next
+    // call of the same size, which the painter copies as it is.
+    const int w = part.Width(), h = part.Height();
+    if (converted_.width() != w || converted_.height() != h) converted_ = QImage(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        convertRow(reinterpret_cast<uint32_t*>(converted_.scanLine(y)),
+                   bmp.ScanLine(part.Top + y) + size_t(sb) * size_t(part.Left), w);
+    auto run = [&](QPainter& p) {
+        if (clip()) p.setClipRegion(*clip(), Qt::IntersectClip);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(at.x, at.y, converted_);
+    };
+    if (painter_) {
+        painter_->save();
+        prepare(*painter_);
+        run(*painter_);
+        painter_->restore();
+        return true;
+    }
+    if (overlay().isNull()) return true;
+    {
+        QPainter p(&overlay_);
+        prepare(p);
+        run(p);
+    }
+    widget_->update();
+    return true;
 }
 
 TColor TWidgetCanvas::GetPixel(int x, int y) {

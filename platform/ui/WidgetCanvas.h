@@ -45,6 +45,10 @@ protected:
     void paint(const std::function<void(QPainter&)>& draw, bool penMode,
                const std::optional<TRect>& bounds = std::nullopt) override;
     void blit(const TRect& dest, const QImage& src, TCopyMode mode, bool transparent, QRgb key) override;
+    /// 24- and 32-bit bitmaps go row by row: in a paint event straight into
+    /// the painter's picture where Qt's raster engine draws on one, else
+    /// through a 32-bit picture kept for the next copy of the same size.
+    bool copyDirect(TPoint at, const TBitmap& bmp, const TRect& part) override;
 
 private:
     QImage& overlay();
@@ -58,6 +62,7 @@ private:
     TRect area_;
     QImage overlay_;
     bool composited_ = false;  ///< the last paint drew the overlay
+    QImage converted_;         ///< copyDirect's picture, kept for its size
 };
 
 }  // namespace orv::ui

@@ -1,9 +1,14 @@
 // Drawing on controls: paint events, the overlay outside them, the panel's look.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 
+#include <cstring>
+
+#include "platform/base/Bitmap.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -118,3 +123,78 @@ TEST(WidgetCanvas, XorPenInPaintEventAndWindowRegion) {
     EXPECT_TRUE(p->Widget()->mask().isEmpty());
     form.Hide();
 }
+
+namespace {
+
+// A picture of red rows over lime rows, at 24 or 32 bits (the fourth bytes
+// left at 0).
+TBitmap halves(TPixelFormat pf, int w, int h) {
+    TBitmap b(w, h, pf);
+    const int bytes = pf == TPixelFormat::pf24bit ? 3 : 4;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = b.ScanLine(y);
+        std::memset(row, 0, size_t(bytes) * size_t(w));
+        for (int x = 0; x < w; ++x) row[bytes * x + (y < h / 2 ? 2 : 1)] = 0xFF;
+    }
+    return b;
+}
+
+}  // namespace
+
+// A plain copy of a 24- or 32-bit bitmap in a paint event lands in the
+// window's pixels within the control, whichever way the control is painted:
+// into the window, rendered into a picture at an offset, or grabbed.
+class WidgetCanvasCopy : public ::testing::TestWithParam<TPixelFormat> {};
+
+TEST_P(WidgetCanvasCopy, StaysInsideTheControlAndItsClip) {
+    TForm form(nullptr);
+    form.SetClientWidth(120);
+    form.SetClientHeight(80);
+    form.SetColor(clWhite);
+    auto* p = new TPanel(&form);
+    p->SetParent(&form);
+    p->SetBounds(10, 10, 60, 40);
+    p->SetBevelOuter(TBevelCut::bvNone);
+    p->SetColor(clBlue);
+    const TBitmap pic = halves(GetParam(), 50, 50);
+    bool clipped = false;
+    p->OnPaint = [&](TObject*) {
+        TCanvas& c = p->Canvas();
+        if (clipped) c.IntersectClipRect(Rect(0, 0, 40, 40));
+        c.Draw(20, 5, pic);  // reaches past the panel's right and bottom edges
+    };
+    form.Show();
+    QApplication::processEvents();
+
+    // Points in form coordinates: inside the picture's red and lime halves,
+    // beside the picture in the panel, and past the panel's edges.
+    auto check = [&](const QImage& img, QPoint o, bool clip, const char* how) {
+        SCOPED_TRACE(how);
+        auto px = [&](int x, int y) { return at(img, o.x() + x, o.y() + y); };
+        EXPECT_EQ(px(10 + 25, 10 + 10), clRed);
+        EXPECT_EQ(px(10 + 35, 10 + 35), clLime);
+        EXPECT_EQ(px(10 + 45, 10 + 12), clip ? clBlue : clRed);
+        EXPECT_EQ(px(10 + 5, 10 + 20), clBlue);
+        EXPECT_EQ(px(10 + 62, 10 + 12), clWhite);
+        EXPECT_EQ(px(10 + 25, 10 + 42), clWhite);
+        EXPECT_EQ(qAlpha(img.pixel(o.x() + 10 + 25, o.y() + 10 + 10)), 255);
+    };
+    for (bool clip : {false, true}) {
+        clipped = clip;
+        p->Widget()->repaint();
+        QApplication::processEvents();
+        const QImage shown = form.Widget()->screen()->grabWindow(form.Widget()->winId()).toImage();
+        ASSERT_GE(shown.width(), 120);
+        check(shown, QPoint(0, 0), clip, "in the window");
+
+        QImage rendered(140, 100, QImage::Format_ARGB32_Premultiplied);
+        rendered.fill(Qt::black);
+        form.Widget()->render(&rendered, QPoint(7, 3));
+        check(rendered, QPoint(7, 3), clip, "rendered at an offset");
+
+        check(form.Widget()->grab().toImage(), QPoint(0, 0), clip, "grabbed");
+    }
+    form.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, WidgetCanvasCopy, ::testing::Values(TPixelFormat::pf24bit, TPixelFormat::pf32bit));
