@@ -65,6 +65,42 @@ time_ours() {
     done < <("$BENCH" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_')
 }
 
+# time_ours_spread FILTER [ARGS...]: runs $BENCH's benchmarks matching
+# FILTER, each in REPS (default 7) repetitions, and fills the associative
+# arrays MED and SD with the median and the standard deviation of the real
+# time in ms of each benchmark, by name (BM_...). ARGS go to $BENCH.
+# shellcheck disable=SC2034 # MED and SD are read by the scripts
+time_ours_spread() {
+    local filter=$1
+    shift
+    declare -gA MED SD
+    local name real unit
+    while IFS=, read -r name _ real _ unit _; do
+        name=${name//\"/}
+        [[ $unit == ms ]] || continue
+        case $name in
+            *_median) MED[${name%_median}]=$real ;;
+            *_stddev) SD[${name%_stddev}]=$real ;;
+        esac
+    done < <("$BENCH" "$@" --benchmark_filter="$filter" --benchmark_repetitions="${REPS:-7}" \
+                 --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '^"BM_')
+}
+
+# side_by_side LABEL OURS PEER TARGET: one table row from MED and SD: each
+# side's median and spread, the ratio ours / peer (below 1: ours is faster)
+# and whether it is within TARGET.
+side_by_side() {
+    local o=${MED[$2]:-} p=${MED[$3]:-}
+    if [[ -z $o || -z $p ]]; then
+        printf '%-30s  (not measured)\n' "$1"
+        return
+    fi
+    awk -v l="$1" -v o="$o" -v os="${SD[$2]:-0}" -v p="$p" -v ps="${SD[$3]:-0}" -v t="$4" 'BEGIN {
+        r = o / p
+        printf "%-30s %9.3f +-%6.3f %9.3f +-%6.3f %7.2f  %s\n", l, o, os, p, ps, r, (r <= t ? "ok" : "MISS")
+    }'
+}
+
 # best_ms CMD...: the fastest of $RUNS wall-clock runs, in milliseconds.
 best_ms() {
     local best="" s e t
