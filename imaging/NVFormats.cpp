@@ -1,5 +1,6 @@
 #include "imaging/NVFormats.h"
 
+#include "imaging/NVGif.h"
 #include "imaging/PngUnit.h"
 #include "imaging/ReadTiff.h"
 #include "imaging/jpegex.h"
@@ -8,10 +9,11 @@
 namespace orv {
 
 void RegisterImagingFormats() {
-    RegisterBmpFormat();  // the platform's bitmap first, then JPEG, TIFF and PNG
+    RegisterBmpFormat();  // the platform's bitmap first, then JPEG, TIFF, PNG and GIF
     RegisterJpegFormats();
     RegisterTiffFormats();
     RegisterPngFormats();
+    RegisterGifFormat();
 }
 
 }  // namespace orv

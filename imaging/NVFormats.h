@@ -4,7 +4,7 @@
 
 namespace orv {
 
-/// Registers the BMP, JPEG, TIFF and PNG classes, in that order (the class
+/// Registers the BMP, JPEG, TIFF, PNG and GIF classes, in that order (the class
 /// registered last for an extension answers). Call once at start-up.
 void RegisterImagingFormats();
 

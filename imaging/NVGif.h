@@ -1,0 +1,608 @@
+#pragma once
+// GIF pictures: the file kept as a tree of objects (header, frames, their
+// extension blocks and colour maps, one colour index per pixel), the reader
+// and its LZW decoder, and the picture class that turns the tree into a
+// bitmap.
+//
+// Ownership: the picture owns its header and frame list; a list owns its
+// items through unique_ptr, hands them out as plain pointers and gives one
+// up only through Remove (which returns the owning pointer), so an item that
+// goes is never left in a list. A frame owns its extensions, colour map and
+// pixels; the frame's graphic control is a plain pointer into its extension
+// list, cleared by the list when that extension is deleted or removed.
+//
+// Errors raise GIFException with the reader's fixed texts; findings that do
+// not stop a load ("notices") go to TNVGifImage::OnNotice when it is set.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Bitmap.h"
+#include "platform/base/Color.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Graphic.h"
+#include "platform/base/StringList.h"
+
+namespace orv {
+
+class TStream;
+class TNVGifImage;
+class TGIFSubImage;
+class TGIFExtension;
+class TGIFGraphicControlExtension;
+
+/// The unit's error; carries the message text.
+class GIFException : public EInvalidGraphic {
+public:
+    explicit GIFException(const std::string& msg) : EInvalidGraphic(msg) {}
+};
+
+namespace NVGif {
+
+/// Raises GIFException with the message.
+[[noreturn]] void RaiseError(const std::string& msg);
+/// Reads n bytes; raises "Premature end of data" when fewer arrive.
+void ReadChecked(TStream& s, void* buf, int64_t n);
+/// The next byte, or 0 when none arrives.
+uint8_t ReadByte(TStream& s);
+/// Clears `strings`; then, while a sub-block size byte arrives and is not 0,
+/// reads that many bytes (checked) and adds them as one string, cut at the
+/// first zero byte.
+void ReadStrings(TStream& s, TStringList& strings);
+/// Skips data sub-blocks until a size byte of 0 or the end of the stream.
+void SkipBlocks(TStream& s);
+
+}  // namespace NVGif
+
+/// Anything that is one block of the file: header, frame, extension, trailer.
+class TGIFItem : public TObject {
+public:
+    explicit TGIFItem(TNVGifImage* image) : image_(image) {}
+    /// The GIF version the item needs: 1 = "87a", 2 = "89a", 0 unknown.
+    virtual int FormatVersion() const { return 1; }
+    /// Hands a notice to the picture.
+    virtual void Warn(int severity, const std::string& msg) const;
+    virtual void SaveToStream(TStream& s) const;
+    virtual void LoadFromStream(TStream& s) = 0;
+    /// Writes the item through a temporary file renamed over the target.
+    void SaveToFile(const std::string& path) const;
+    void LoadFromFile(const std::string& path);
+    TNVGifImage* Image() const { return image_; }
+
+protected:
+    TNVGifImage* image_;  // not owned
+};
+
+/// An owning list of items.
+class TGIFList : public TObject {
+public:
+    explicit TGIFList(TNVGifImage* image) : image_(image) {}
+    ~TGIFList() override;
+    TGIFList(const TGIFList&) = delete;
+    TGIFList& operator=(const TGIFList&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    /// Item i; an index outside the list raises EListError.
+    TGIFItem* Item(int i) const;
+    /// Appends, taking ownership; answers the index.
+    int Add(std::unique_ptr<TGIFItem> item);
+    /// Frees the items, first to last, until the list is empty.
+    void Clear();
+    /// Removes and frees the item at i.
+    void Delete(int i);
+    /// Takes the item out of the list without freeing it (nullptr when it is
+    /// not in the list).
+    std::unique_ptr<TGIFItem> Remove(const TGIFItem* item);
+    int IndexOf(const TGIFItem* item) const;
+
+    virtual void Warn(int severity, const std::string& msg) const;
+    /// Each item's SaveToStream in list order.
+    virtual void SaveToStream(TStream& s) const;
+    TNVGifImage* Image() const { return image_; }
+
+protected:
+    /// Called before an item leaves the list (freed or removed).
+    virtual void Leaving(TGIFItem*) {}
+    std::vector<std::unique_ptr<TGIFItem>> items_;
+    TNVGifImage* image_;
+};
+
+/// The picture's frames.
+class TNVGifImageList : public TGIFList {
+public:
+    using TGIFList::TGIFList;
+    TGIFSubImage* SubImage(int i) const;
+    /// Reads frames until the trailer, the end of the stream or an unknown
+    /// block byte; a frame whose load raises is freed and the error goes on
+    /// (the frames before it stay).
+    void LoadFromStream(TStream& s, TNVGifImage* parent);
+};
+
+/// One frame's extensions.
+class TGIFExtensionList : public TGIFList {
+public:
+    TGIFExtensionList(TGIFSubImage* frame);
+    TGIFExtension* Extension(int i) const;
+    /// Reads extension blocks until a byte other than "!".
+    void LoadFromStream(TStream& s, TGIFSubImage* parent);
+
+protected:
+    void Leaving(TGIFItem* item) override;
+
+private:
+    TGIFSubImage* frame_;
+};
+
+/// A colour table of up to 256 entries, three bytes red, green, blue each.
+class TGIFColorMap : public TObject {
+public:
+    explicit TGIFColorMap(TNVGifImage* image) : image_(image) {}
+    int Count() const { return count_; }
+    int Capacity() const { return capacity_; }
+    bool Sorted() const { return sorted_; }
+    /// Entry i's three bytes (no check).
+    const uint8_t* Entry(int i) const { return entries_.data() + 3 * i; }
+    const uint8_t* Data() const { return entries_.data(); }
+
+    /// Grows the capacity for n entries: 16 up to 16, else n rounded up to a
+    /// multiple of 32, at most 256. Never shrinks.
+    void EnsureCapacity(int n);
+    /// 0 for no entries, 1 for 1 or 2, else the bits for the count.
+    int EntryBits() const;
+    void Clear();
+    /// Clears and reads n entries; a short read raises "Premature end of data".
+    void ReadEntries(TStream& s, int n);
+    /// Index of the first equal entry (searched from the last one down while
+    /// unsorted), or -1.
+    int FindColor(TColor c) const;
+    /// Appends (duplicates allowed); raises "Color table overflow" at 257.
+    int AppendColor(TColor c);
+    int FindOrAppend(TColor c);
+    /// Raises "Invalid color index" outside 0..Count-1.
+    void RemoveColor(int index);
+    /// The entry as a colour; outside the map a notice "Invalid color index"
+    /// and index 0, or "Color table is empty" raised for an empty map.
+    TColor ColorAt(int index) const;
+    /// The map as a palette (empty for an empty map).
+    std::vector<TColor> MakePalette() const;
+    /// Replaces the entries by a palette's (at most 256).
+    void FromPalette(const std::vector<TColor>& pal);
+    /// Replaces the entries by n four-byte entries stored blue, green, red,
+    /// unused.
+    void FromQuads(const uint8_t* quads, int n);
+    void Assign(const TGIFColorMap& other);
+    /// Sets entry i (no check).
+    void SetEntry(int i, uint8_t r, uint8_t g, uint8_t b);
+
+    virtual void Warn(int severity, const std::string& msg) const;
+    virtual void NotifyChanged() {}
+
+protected:
+    TNVGifImage* image_;
+    std::vector<uint8_t> entries_;
+    int count_ = 0;
+    int capacity_ = 0;
+    bool sorted_ = false;
+};
+
+class TGIFHeader;
+
+class TGIFGlobalColorMap : public TGIFColorMap {
+public:
+    TGIFGlobalColorMap(TNVGifImage* image, TGIFHeader* header) : TGIFColorMap(image), header_(header) {}
+    void NotifyChanged() override;
+    TGIFHeader* Header() const { return header_; }
+
+private:
+    TGIFHeader* header_;
+};
+
+class TGIFLocalColorMap : public TGIFColorMap {
+public:
+    TGIFLocalColorMap(TNVGifImage* image, TGIFSubImage* frame) : TGIFColorMap(image), frame_(frame) {}
+    void NotifyChanged() override;
+    TGIFSubImage* Frame() const { return frame_; }
+
+private:
+    TGIFSubImage* frame_;
+};
+
+/// Signature, logical screen descriptor and global colour map.
+class TGIFHeader : public TGIFItem {
+public:
+    explicit TGIFHeader(TNVGifImage* image);
+    void Clear();
+    void Assign(const TGIFHeader& other);
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetWidth(int w) { width_ = static_cast<uint16_t>(w); }
+    void SetHeight(int h) { height_ = static_cast<uint16_t>(h); }
+    uint8_t Packed() const { return packed_; }
+    void SetPacked(uint8_t p) { packed_ = p; }
+    uint8_t BackgroundIndex() const { return background_; }
+    void SetBackgroundIndex(uint8_t i) { background_ = i; }
+    uint8_t AspectRatio() const { return aspect_; }
+    void SetAspectRatio(uint8_t a) { aspect_ = a; }
+    TGIFColorMap& ColorMap() { return *colorMap_; }
+    const TGIFColorMap& ColorMap() const { return *colorMap_; }
+    /// The global map's colour at the background index.
+    TColor BackgroundColor() const;
+    int TableBits() const { return colorMap_->EntryBits(); }
+    int ResolutionBits() const { return colorMap_->EntryBits() - 1; }
+
+private:
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
+    uint8_t packed_ = 0;
+    uint8_t background_ = 0;
+    uint8_t aspect_ = 0;
+    std::unique_ptr<TGIFGlobalColorMap> colorMap_;
+};
+
+/// One frame: its extensions, image descriptor, local colour map and pixels.
+class TGIFSubImage : public TGIFItem {
+public:
+    explicit TGIFSubImage(TNVGifImage* image);
+    ~TGIFSubImage() override;
+
+    /// Empties extensions, colour map and pixels, sets the size to 0 and
+    /// drops the graphic control and the cached bitmaps.
+    void Clear();
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+    int FormatVersion() const override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+    uint8_t Packed() const { return packed_; }
+    void SetPacked(uint8_t p) { packed_ = p; }
+    bool Interlaced() const { return (packed_ & 0x40) != 0; }
+    void SetInterlaced(bool on) { packed_ = on ? (packed_ | 0x40) : (packed_ & ~0x40); }
+    /// Stores the bounds; a new width or height drops the bitmaps and makes
+    /// new zeroed pixels. A frame that outgrows the picture grows the logical
+    /// screen (with the notices).
+    void SetBounds(int left, int top, int width, int height);
+
+    const uint8_t* Data() const { return pixels_.data(); }
+    uint8_t* Data() { return pixels_.data(); }
+    int64_t DataSize() const { return static_cast<int64_t>(pixels_.size()); }
+    /// Raises "Invalid pixel coordinates" outside the frame, "Image is empty"
+    /// for a frame without pixels.
+    uint8_t PixelAt(int x, int y) const;
+    uint8_t* RowPointer(int y);
+
+    TGIFLocalColorMap& ColorMap() { return *colorMap_; }
+    const TGIFLocalColorMap& ColorMap() const { return *colorMap_; }
+    /// The local map when it has entries, else the global one when that has
+    /// entries, else the (empty) local map.
+    const TGIFColorMap& ActiveColorMap() const;
+    TGIFExtensionList& Extensions() { return *extensions_; }
+    const TGIFExtensionList& Extensions() const { return *extensions_; }
+    bool Transparent() const { return transparent_; }
+    void SetTransparentFlag(bool on) { transparent_ = on; }
+    TGIFGraphicControlExtension* GraphicControlExtension() const { return graphicControl_; }
+    void SetGraphicControlExtension(TGIFGraphicControlExtension* gce) { graphicControl_ = gce; }
+    /// The frame's transparent index, or -1.
+    int TransparentIndex() const;
+
+    /// Reads the LZW image data into the pixels.
+    void DecodePixels(TStream& s);
+    /// Called by the extension list before an extension leaves it.
+    void ExtensionLeaving(TGIFExtension* ext);
+    /// The palette the frame renders with: its local map, else the picture's.
+    std::vector<TColor> FramePalette() const;
+    /// Drops the cached bitmap.
+    void FreeBitmap() { bitmap_.reset(); }
+    void NotifyChanged() { bitmap_.reset(); }
+
+private:
+    uint16_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    uint8_t packed_ = 0;
+    std::vector<uint8_t> pixels_;
+    std::unique_ptr<TGIFLocalColorMap> colorMap_;
+    std::unique_ptr<TGIFExtensionList> extensions_;
+    bool transparent_ = false;
+    TGIFGraphicControlExtension* graphicControl_ = nullptr;
+    std::unique_ptr<TBitmap> bitmap_;
+};
+
+/// The end-of-file byte.
+class TGIFTrailer : public TGIFItem {
+public:
+    using TGIFItem::TGIFItem;
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+};
+
+/// One raw data sub-block.
+struct TGIFBlock {
+    explicit TGIFBlock(int size) : Data(static_cast<size_t>(size), 0) {}
+    int Size() const { return static_cast<int>(Data.size()); }
+    std::vector<uint8_t> Data;
+};
+
+/// An extension class: its label, how to find a more specific class for the
+/// block at the stream's position (just after the label), and how to make
+/// one for a frame.
+struct TGIFExtensionClass {
+    const char* Name;
+    uint8_t Label;
+    /// nullptr: the class itself.
+    const TGIFExtensionClass* (*SubClassFor)(TStream& s);
+    std::unique_ptr<TGIFExtension> (*Create)(TGIFSubImage* frame);
+};
+
+/// One extension block of a frame.
+class TGIFExtension : public TGIFItem {
+public:
+    explicit TGIFExtension(TGIFSubImage* frame);
+    int FormatVersion() const override { return 2; }
+    virtual const TGIFExtensionClass& Class() const = 0;
+    uint8_t Label() const { return Class().Label; }
+    TGIFSubImage* SubImage() const { return frame_; }
+    /// The class for the extension block at the stream's position (on its
+    /// label, just after its "!"), or nullptr; the stream is left where it was.
+    static const TGIFExtensionClass* ClassForStream(TStream& s);
+
+protected:
+    /// Reads "!" and the label, checking both.
+    void ReadIntroducer(TStream& s) const;
+    void WriteIntroducer(TStream& s) const;
+    TGIFSubImage* frame_;
+};
+
+/// Label 0xF9: disposal, delay, transparency.
+class TGIFGraphicControlExtension : public TGIFExtension {
+public:
+    explicit TGIFGraphicControlExtension(TGIFSubImage* frame);
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+
+    bool IsTransparent() const { return (packed_ & 1) != 0; }
+    void SetTransparent(bool on);
+    int TransparentIndex() const { return transparentIndex_; }
+    void SetTransparentIndex(int index);
+    int Delay() const { return delay_; }
+    void SetDelay(int d) { delay_ = static_cast<uint16_t>(d); }
+    bool WaitsForInput() const { return (packed_ & 2) != 0; }
+    int Disposal() const { return (packed_ >> 2) & 7; }
+    void SetDisposal(int d) { packed_ = static_cast<uint8_t>((packed_ & ~0x1C) | ((d & 7) << 2)); }
+    uint8_t Packed() const { return packed_; }
+
+private:
+    uint8_t blockSize_ = 4;
+    uint8_t packed_ = 0;
+    uint16_t delay_ = 0;
+    uint8_t transparentIndex_ = 0;
+    uint8_t terminator_ = 0;
+};
+
+/// Label 0x01: plain text.
+class TGIFTextExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+    TStringList& Text() { return text_; }
+    const TStringList& Text() const { return text_; }
+    /// The 13 header bytes: block size, left, top, width, height, cell
+    /// width, cell height, foreground and background index.
+    uint8_t Header[13] = {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+private:
+    TStringList text_;
+};
+
+/// Label 0xFE: comment text.
+class TGIFCommentExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+    TStringList& Text() { return text_; }
+    const TStringList& Text() const { return text_; }
+
+private:
+    TStringList text_;
+};
+
+/// Label 0xFF: application identifier and data. The plain class skips its
+/// data sub-blocks.
+class TGIFApplicationExtension : public TGIFExtension {
+public:
+    using TGIFExtension::TGIFExtension;
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+    /// 8 bytes application name, 3 bytes authentication code.
+    uint8_t Identifier[11] = {};
+    std::string IdentifierText() const { return std::string(reinterpret_cast<const char*>(Identifier), 11); }
+    void SetIdentifier(const std::string& id11);
+
+protected:
+    virtual void LoadData(TStream& s);
+    virtual void SaveData(TStream& s) const;
+};
+
+/// Application data kept as raw sub-blocks.
+class TGIFUnknownAppExtension : public TGIFApplicationExtension {
+public:
+    using TGIFApplicationExtension::TGIFApplicationExtension;
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    std::vector<TGIFBlock>& Blocks() { return blocks_; }
+    const std::vector<TGIFBlock>& Blocks() const { return blocks_; }
+
+protected:
+    void LoadData(TStream& s) override;
+    void SaveData(TStream& s) const override;
+
+private:
+    std::vector<TGIFBlock> blocks_;
+};
+
+/// The looping extension (NETSCAPE2.0, ANIMEXTS1.0).
+class TGIFAppExtNSLoop : public TGIFApplicationExtension {
+public:
+    explicit TGIFAppExtNSLoop(TGIFSubImage* frame);
+    static const TGIFExtensionClass& StaticClass();
+    const TGIFExtensionClass& Class() const override { return StaticClass(); }
+    int Loops() const { return loops_; }
+    void SetLoops(int n) { loops_ = static_cast<uint16_t>(n); }
+    uint32_t BufferSize() const { return bufferSize_; }
+    void SetBufferSize(uint32_t n) { bufferSize_ = n; }
+
+protected:
+    void LoadData(TStream& s) override;
+    void SaveData(TStream& s) const override;
+
+private:
+    uint16_t loops_ = 0;
+    uint32_t bufferSize_ = 0;
+};
+
+/// Registry: extension label to class. A later registration of a label wins.
+class TExtensionList {
+public:
+    TExtensionList();
+    void Register(uint8_t label, const TGIFExtensionClass* cls);
+    /// Withdraws every registration of the class (tests).
+    void Unregister(const TGIFExtensionClass* cls);
+    const TGIFExtensionClass* FindClass(uint8_t label) const;
+
+private:
+    struct Rec {
+        uint8_t Label;
+        const TGIFExtensionClass* Class;
+    };
+    std::vector<Rec> recs_;
+};
+
+/// Registry: 11-byte application identifier to class.
+class TAppExtensionList {
+public:
+    TAppExtensionList();
+    void Register(const std::string& id11, const TGIFExtensionClass* cls);
+    const TGIFExtensionClass* FindClass(const uint8_t* id11) const;
+
+private:
+    struct Rec {
+        std::string Id;
+        const TGIFExtensionClass* Class;
+    };
+    std::vector<Rec> recs_;
+};
+
+namespace NVGif {
+TExtensionList& ExtensionRegistry();
+TAppExtensionList& AppExtensionRegistry();
+}  // namespace NVGif
+
+/// Severity and message of a notice.
+using TGIFNoticeEvent = std::function<void(const TObject* sender, int severity, const std::string& msg)>;
+
+/// Drawing options of TNVGifImage (bits of PaintOptions).
+enum TGIFPaintOption : uint16_t {
+    goThreaded = 0x0001,
+    goTransparent = 0x0002,
+    goAnimate = 0x0004,
+    goLoop = 0x0008,
+    goLoopForever = 0x0010,
+    goCheckCanvas = 0x0020,
+    goUnbuffered = 0x0040,
+    goClearEachLoop = 0x0080,
+    goTile = 0x0100,
+    goDither = 0x0200,
+    goDitherOnPaletteDisplay = 0x0400,
+};
+
+/// The picture class's defaults, in one table.
+struct TGIFImageDefaults {
+    uint16_t PaintOptions = 0x060F;
+    uint8_t ReductionMethod = 6;
+    int PaletteBits = 8;
+    uint8_t DitherKind = 0;
+    uint8_t Encoding = 0;
+    uint8_t PainterPriority = 3;
+    int SpeedPercent = 100;
+    TColor Backdrop = clNone;
+};
+constexpr TGIFImageDefaults GIFImageDefaults{};
+
+/// The GIF picture: header (logical screen, global colour map) and frames.
+class TNVGifImage : public TGraphic {
+public:
+    TNVGifImage();
+    ~TNVGifImage() override;
+    TNVGifImage(const TNVGifImage&) = delete;
+    TNVGifImage& operator=(const TNVGifImage&) = delete;
+
+    int Width() const override { return header_->Width(); }
+    int Height() const override { return header_->Height(); }
+    /// True when there are no frames.
+    bool Empty() const override { return images_->Count() == 0; }
+    /// Clears and reads the file; on an error the stream goes back to where
+    /// it began, the frames read before the fault stay and the error goes on.
+    void LoadFromStream(TStream& s) override;
+    void SaveToStream(TStream& s) const override;
+    /// The first frame on the logical screen (white outside it); nullptr for
+    /// a picture without frames.
+    std::unique_ptr<TBitmap> ToBitmap() const override;
+    void AssignBitmap(const TBitmap& bmp) override;
+
+    /// Empties the picture: no frames, empty global map, size 0.
+    void Clear();
+    /// Passes a notice to OnNotice when it is set.
+    virtual void Warn(const TObject* sender, int severity, const std::string& msg) const;
+
+    TGIFHeader& Header() { return *header_; }
+    const TGIFHeader& Header() const { return *header_; }
+    TNVGifImageList& Images() { return *images_; }
+    const TNVGifImageList& Images() const { return *images_; }
+    /// The palette the picture renders with: the global map's, else the first
+    /// frame's local map's; a grey ramp when the file holds no table at all.
+    std::vector<TColor> GetPalette() const;
+    /// The largest entry bits of the global map and all local maps.
+    int TableBits() const;
+    /// Drops the cached picture bitmap.
+    void FreeBitmap() {}
+    void PaletteChanged() {}
+
+    uint16_t PaintOptions = GIFImageDefaults.PaintOptions;
+    uint8_t ReductionMethod = GIFImageDefaults.ReductionMethod;
+    int PaletteBits = GIFImageDefaults.PaletteBits;
+    uint8_t DitherKind = GIFImageDefaults.DitherKind;
+    uint8_t Encoding = GIFImageDefaults.Encoding;
+    uint8_t PainterPriority = GIFImageDefaults.PainterPriority;
+    int SpeedPercent = GIFImageDefaults.SpeedPercent;
+    TColor Backdrop = GIFImageDefaults.Backdrop;
+    TGIFNoticeEvent OnNotice;
+    /// Pictures of more pixels than this are refused (a frame's width times
+    /// height).
+    int64_t MaxPixels = MaxPicturePixels;
+
+private:
+    std::unique_ptr<TGIFHeader> header_;
+    std::unique_ptr<TNVGifImageList> images_;
+};
+
+/// Registers TNVGifImage for ".gif" ("GIF Image"). Called once at start-up.
+void RegisterGifFormat();
+
+}  // namespace orv
