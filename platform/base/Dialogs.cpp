@@ -1,7 +1,9 @@
 #include "platform/base/Dialogs.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace orv {
 
@@ -99,6 +101,52 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
     return Dialogs().InputQuery(caption, prompt, v, false) ? v : def;
 }
 
+bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory) {
+    TFolderDialogOptions o;
+    o.caption = caption;
+    o.root = root;
+    o.folder = directory;
+    if (!Dialogs().FolderDialog(o)) return false;
+    directory = o.folder;
+    return true;
+}
+
+bool SelectDirectory(std::string& directory, unsigned options) {
+    TFolderDialogOptions o;
+    o.folder = directory;
+    o.allowNewFolder = (options & sdAllowCreate) != 0;
+    if (!Dialogs().FolderDialog(o)) return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.folder.empty() && !fs::is_directory(o.folder, ec)) {
+        if (!(options & sdAllowCreate)) return false;
+        if (options & sdPerformCreate) {
+            if ((options & sdPrompt) &&
+                Dialogs().MessageDlg("The folder " + o.folder + " does not exist. Create it?",
+                                     TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                     "") != mrYes)
+                return false;
+            fs::create_directories(o.folder, ec);
+            if (ec || !fs::is_directory(o.folder, ec)) {
+                Dialogs().MessageDlg("Cannot create the folder " + o.folder, TMsgDlgType::mtError,
+                                     {TMsgDlgBtn::mbOK}, "");
+                return false;
+            }
+        }
+    }
+    directory = o.folder;
+    return true;
+}
+
+bool FontDialog(TFont& font, unsigned options) {
+    TFontDialogOptions o;
+    o.font = font;
+    o.effects = (options & fdEffects) != 0;
+    if (!Dialogs().FontDialog(o)) return false;
+    font = o.font;
+    return true;
+}
+
 TScriptedDialogs::TScriptedDialogs() : previous_(current()) { current() = this; }
 
 TScriptedDialogs::~TScriptedDialogs() { current() = previous_; }
@@ -151,6 +199,41 @@ bool TScriptedDialogs::SaveDialog(TSaveDialogOptions& opts) {
 bool TScriptedDialogs::OpenDialog(TOpenDialogOptions& opts) {
     lastOpen_ = opts;
     return fileAnswer("open", opens_, opts);
+}
+
+bool TScriptedDialogs::FolderDialog(TFolderDialogOptions& opts) {
+    lastFolder_ = opts;
+    log_.push_back(Asked{"folder", opts.folder, opts.caption, TMsgDlgType::mtCustom, {}});
+    if (folders_.empty()) {
+        if (hasDefault_) return false;
+        throw std::logic_error("unplanned folder dialog: " + opts.caption);
+    }
+    SaveAnswer a = folders_.front();
+    folders_.pop_front();
+    if (!a.ok) return false;
+    opts.folder = a.path;
+    return true;
+}
+
+bool TScriptedDialogs::FontDialog(TFontDialogOptions& opts) {
+    lastFont_ = opts;
+    log_.push_back(Asked{"font", opts.font.Name, {}, TMsgDlgType::mtCustom, {}});
+    if (fonts_.empty()) {
+        if (hasDefault_) return false;
+        throw std::logic_error("unplanned font dialog");
+    }
+    FontAnswer a = fonts_.front();
+    fonts_.pop_front();
+    if (!a.ok) return false;
+    TFont chosen = a.font;
+    if (!opts.effects) {
+        // Without effects the dialog offers no colour, underline or strike-out.
+        chosen.Color = opts.font.Color;
+        chosen.Style = (chosen.Style & ~unsigned(fsUnderline | fsStrikeOut)) |
+                       (opts.font.Style & (fsUnderline | fsStrikeOut));
+    }
+    opts.font = chosen;
+    return true;
 }
 
 }  // namespace orv

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Canvas.h"
+
 namespace orv {
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -44,6 +46,26 @@ struct TSaveDialogOptions {
 };
 using TOpenDialogOptions = TSaveDialogOptions;
 
+/// What a folder choice is asked and what it answers.
+struct TFolderDialogOptions {
+    std::string caption;
+    std::string root;            ///< the top the user may browse from (empty: anywhere)
+    std::string folder;          ///< the start folder in; the chosen one out
+    bool allowNewFolder = false; ///< the user may make a new folder in the dialog
+};
+
+/// What a font dialog is asked and what it answers.
+struct TFontDialogOptions {
+    TFont font;           ///< the start font in; the chosen name, size, style and colour out
+    bool effects = true;  ///< offers colour, underline and strike-out
+};
+
+/// SelectDirectory options: a folder that does not exist may be typed
+/// (sdAllowCreate), is then made (sdPerformCreate), after asking (sdPrompt).
+enum TSelectDirOpt : unsigned { sdAllowCreate = 1, sdPerformCreate = 2, sdPrompt = 4 };
+/// FontDialog options.
+enum TFontDialogOpt : unsigned { fdEffects = 1 };
+
 class IDialogService {
 public:
     virtual ~IDialogService() = default;
@@ -67,6 +89,18 @@ public:
         (void)opts;
         return false;
     }
+    /// A folder choice: true with `opts.folder` set on OK. Without a user
+    /// interface: Cancel.
+    virtual bool FolderDialog(TFolderDialogOptions& opts) {
+        (void)opts;
+        return false;
+    }
+    /// A font dialog: true with `opts.font` set on OK. Without a user
+    /// interface: Cancel.
+    virtual bool FontDialog(TFontDialogOptions& opts) {
+        (void)opts;
+        return false;
+    }
 };
 
 /// The installed service; a headless one that answers Cancel (or No, or the
@@ -83,6 +117,17 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 /// The text entered, or `def` when cancelled.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& def);
+/// The folder browser: `directory` is set to the choice on OK.
+bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory);
+/// The folder choice starting at `directory` (set to the choice on OK), with
+/// TSelectDirOpt options. A chosen folder that does not exist is made with
+/// sdPerformCreate, after a Yes to "The folder ... does not exist. Create
+/// it?" with sdPrompt; when it cannot be made the user is told and the
+/// answer is false.
+bool SelectDirectory(std::string& directory, unsigned options);
+/// The font dialog starting from `font` (set to the choice on OK), with
+/// TFontDialogOpt options.
+bool FontDialog(TFont& font, unsigned options);
 
 /// A dialog service for tests: each call takes the next planned answer and
 /// records what was asked. An unplanned call throws std::logic_error, so a
@@ -90,7 +135,7 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 class TScriptedDialogs : public IDialogService {
 public:
     struct Asked {
-        std::string kind;     ///< "message" or "input"
+        std::string kind;     ///< "message", "input", "save", "open", "folder" or "font"
         std::string text;     ///< the message or prompt
         std::string caption;
         TMsgDlgType type = TMsgDlgType::mtCustom;
@@ -120,6 +165,13 @@ public:
         opens_.push_back(SaveAnswer{ok, path, filterIndex});
     }
     const TOpenDialogOptions& LastOpen() const { return lastOpen_; }
+    /// Plans the answer of the next folder choice: the chosen folder, or
+    /// Cancel.
+    void PlanFolder(const std::string& folder, bool ok = true) { folders_.push_back(SaveAnswer{ok, folder, 0}); }
+    const TFolderDialogOptions& LastFolder() const { return lastFolder_; }
+    /// Plans the answer of the next font dialog: the chosen font, or Cancel.
+    void PlanFont(const TFont& font, bool ok = true) { fonts_.push_back(FontAnswer{ok, font}); }
+    const TFontDialogOptions& LastFont() const { return lastFont_; }
     /// Answer every unplanned message with this result instead of throwing.
     void SetDefault(int result) { default_ = result; hasDefault_ = true; }
     const std::vector<Asked>& Log() const { return log_; }
@@ -131,8 +183,17 @@ public:
                     bool password) override;
     bool SaveDialog(TSaveDialogOptions& opts) override;
     bool OpenDialog(TOpenDialogOptions& opts) override;
+    bool FolderDialog(TFolderDialogOptions& opts) override;
+    bool FontDialog(TFontDialogOptions& opts) override;
 
 private:
+    struct FontAnswer {
+        bool ok;
+        TFont font;
+    };
+    std::deque<FontAnswer> fonts_;
+    TFolderDialogOptions lastFolder_;
+    TFontDialogOptions lastFont_;
     struct SaveAnswer {
         bool ok;
         std::string path;
@@ -142,6 +203,7 @@ private:
     bool fileAnswer(const char* kind, std::deque<SaveAnswer>& plan, TSaveDialogOptions& opts);
     std::deque<SaveAnswer> saves_;
     std::deque<SaveAnswer> opens_;
+    std::deque<SaveAnswer> folders_;
     TSaveDialogOptions lastSave_;
     TOpenDialogOptions lastOpen_;
     std::vector<Asked> log_;

@@ -1,11 +1,21 @@
 #include "platform/ui/QtDialogs.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QVariant>
 
 #include <algorithm>
@@ -203,6 +213,157 @@ std::unique_ptr<QInputDialog> TQtDialogs::BuildInputDialog(const std::string& ca
     d->setOkButtonText("OK");
     d->setCancelButtonText("Cancel");
     return d;
+}
+
+namespace {
+
+// True when `path` is `root` or lies under it.
+bool inside(const QString& path, const QString& root) {
+    const QString p = QDir::cleanPath(QDir(path).absolutePath());
+    const QString r = QDir::cleanPath(QDir(root).absolutePath());
+    return p == r || p.startsWith(r.endsWith('/') ? r : r + '/');
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> TQtDialogs::BuildFolderDialog(const TFolderDialogOptions& opts) {
+    auto d = std::make_unique<QFileDialog>();
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::Directory);
+    d->setOption(QFileDialog::DontUseNativeDialog, true);
+    d->setOption(QFileDialog::ShowDirsOnly, true);
+    // A read-only model has no "new folder" button and makes nothing.
+    d->setOption(QFileDialog::ReadOnly, !opts.allowNewFolder);
+    if (!opts.caption.empty()) d->setWindowTitle(ToQt(opts.caption));
+    const QString root = ToQt(opts.root);
+    QString start = ToQt(opts.folder);
+    if (!root.isEmpty() && (start.isEmpty() || !inside(start, root))) start = root;
+    if (!start.isEmpty()) d->setDirectory(start);
+    if (!root.isEmpty()) {
+        d->setSidebarUrls({QUrl::fromLocalFile(root)});
+        QFileDialog* dlg = d.get();
+        QObject::connect(dlg, &QFileDialog::directoryEntered, dlg, [dlg, root](const QString& dir) {
+            if (!inside(dir, root)) dlg->setDirectory(root);
+        });
+    }
+    return d;
+}
+
+bool TQtDialogs::FolderDialog(TFolderDialogOptions& opts) {
+    auto d = BuildFolderDialog(opts);
+    if (d->exec() != QDialog::Accepted) return false;
+    const QStringList chosen = d->selectedFiles();
+    if (chosen.isEmpty()) return false;
+    const QString folder = QDir::cleanPath(chosen.first());
+    if (!opts.root.empty() && !inside(folder, ToQt(opts.root))) return false;
+    opts.folder = FromQt(folder);
+    return true;
+}
+
+namespace {
+
+struct NamedColor {
+    const char* name;
+    TColor color;
+};
+// The basic colours a font's colour is chosen from.
+constexpr NamedColor kFontColors[] = {
+    {"Black", clBlack}, {"Maroon", clMaroon}, {"Green", clGreen},   {"Olive", clOlive},
+    {"Navy", clNavy},   {"Purple", clPurple}, {"Teal", clTeal},     {"Gray", clGray},
+    {"Silver", clSilver}, {"Red", clRed},     {"Lime", clLime},     {"Yellow", clYellow},
+    {"Blue", clBlue},   {"Fuchsia", clFuchsia}, {"Aqua", clAqua},   {"White", clWhite},
+};
+
+QIcon swatch(TColor c) {
+    QPixmap p(16, 12);
+    p.fill(ToQColor(c));
+    return QIcon(p);
+}
+
+// The chooser's group holding its underline and strike-out boxes.
+QGroupBox* effectsGroup(QFontDialog& chooser) {
+    for (QCheckBox* box : chooser.findChildren<QCheckBox*>())
+        if (auto* g = qobject_cast<QGroupBox*>(box->parentWidget())) return g;
+    return nullptr;
+}
+
+}  // namespace
+
+TFontEffectsDialog::TFontEffectsDialog(const TFontDialogOptions& opts, QWidget* parent)
+    : QDialog(parent), start_(opts.font), effects_(opts.effects) {
+    setWindowTitle("Font");
+    auto* layout = new QVBoxLayout(this);
+    chooser_ = new QFontDialog(this);
+    chooser_->setWindowFlags(Qt::Widget);
+    chooser_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QFont f(ToQt(start_.Name));
+    f.setPointSize(std::max(1, start_.Size));
+    f.setBold((start_.Style & fsBold) != 0);
+    f.setItalic((start_.Style & fsItalic) != 0);
+    f.setUnderline(effects_ && (start_.Style & fsUnderline) != 0);
+    f.setStrikeOut(effects_ && (start_.Style & fsStrikeOut) != 0);
+    chooser_->setCurrentFont(f);
+    layout->addWidget(chooser_);
+    if (effects_) {
+        // The colour goes with underline and strike-out, in their group.
+        QGroupBox* group = effectsGroup(*chooser_);
+        auto* rowWidget = new QWidget(group ? static_cast<QWidget*>(group) : this);
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel("&Color:", rowWidget);
+        colors_ = new QComboBox(rowWidget);
+        label->setBuddy(colors_);
+        const TColor rgb = ColorToRGB(start_.Color);
+        int current = -1;
+        for (const NamedColor& c : kFontColors) {
+            if (c.color == rgb && current < 0) current = colors_->count();
+            colors_->addItem(swatch(c.color), c.name, QVariant::fromValue(uint32_t(c.color)));
+        }
+        if (current < 0) {
+            current = colors_->count();
+            colors_->addItem(swatch(rgb), "Custom", QVariant::fromValue(uint32_t(rgb)));
+        }
+        colors_->setCurrentIndex(current);
+        colors_->setProperty("orvStart", current);
+        row->addWidget(label);
+        row->addWidget(colors_, 1);
+        if (group && group->layout())
+            group->layout()->addWidget(rowWidget);
+        else
+            layout->addWidget(rowWidget);
+    } else if (QGroupBox* g = effectsGroup(*chooser_)) {
+        g->hide();
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+TFont TFontEffectsDialog::Result() const {
+    TFont out = start_;
+    const QFont f = chooser_->currentFont();
+    out.Name = FromQt(f.family());
+    if (f.pointSize() > 0 && f.pointSize() != start_.Size) out.Size = f.pointSize();
+    unsigned style = start_.Style & ~unsigned(fsBold | fsItalic);
+    if (f.bold()) style |= fsBold;
+    if (f.italic()) style |= fsItalic;
+    if (effects_) {
+        style &= ~unsigned(fsUnderline | fsStrikeOut);
+        if (f.underline()) style |= fsUnderline;
+        if (f.strikeOut()) style |= fsStrikeOut;
+        if (colors_->currentIndex() != colors_->property("orvStart").toInt())
+            out.Color = TColor(colors_->currentData().value<uint32_t>());
+    }
+    out.Style = style;
+    return out;
+}
+
+bool TQtDialogs::FontDialog(TFontDialogOptions& opts) {
+    TFontEffectsDialog d(opts);
+    if (d.exec() != QDialog::Accepted) return false;
+    opts.font = d.Result();
+    return true;
 }
 
 int TQtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,

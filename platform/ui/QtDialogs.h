@@ -7,7 +7,8 @@
 // only button), VCL's result
 // codes, an icon per message type; the caption is the type's ("Warning",
 // "Error", "Information", "Confirm") or, for custom messages without one,
-// the application title.
+// the application title. File dialogs and the folder choice over
+// QFileDialog, the font dialog over QFontDialog (TFontEffectsDialog).
 
 #include <memory>
 #include <string>
@@ -15,7 +16,12 @@
 
 #include "platform/base/Dialogs.h"
 
+#include <QDialog>
+
+class QComboBox;
 class QFileDialog;
+class QFontDialog;
+class QGroupBox;
 class QMessageBox;
 class QInputDialog;
 
@@ -38,6 +44,27 @@ std::string DialogCaption(TMsgDlgType type, const std::string& caption);
 /// without patterns is dropped.
 std::vector<std::string> QtNameFilters(const std::string& filter);
 
+/// The font dialog: Qt's font chooser with, when effects are offered, its
+/// underline and strike-out boxes and a colour list of the sixteen basic
+/// colours (and the start colour when it is none of them). The start font's
+/// name, size in points, style and colour are shown; Result() is the start
+/// font with the chosen ones. A colour left as it was stays as given (a
+/// system colour included).
+class TFontEffectsDialog : public QDialog {
+public:
+    explicit TFontEffectsDialog(const TFontDialogOptions& opts, QWidget* parent = nullptr);
+    TFont Result() const;
+    QFontDialog* Chooser() const { return chooser_; }
+    /// The colour list; nullptr without effects.
+    QComboBox* ColorBox() const { return colors_; }
+
+private:
+    TFont start_;
+    bool effects_;
+    QFontDialog* chooser_ = nullptr;
+    QComboBox* colors_ = nullptr;
+};
+
 class TQtDialogs : public IDialogService {
 public:
     int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
@@ -46,6 +73,8 @@ public:
                     bool password) override;
     bool SaveDialog(TSaveDialogOptions& opts) override;
     bool OpenDialog(TOpenDialogOptions& opts) override;
+    bool FolderDialog(TFolderDialogOptions& opts) override;
+    bool FontDialog(TFontDialogOptions& opts) override;
 
     /// The message box MessageDlg shows, not yet shown (the caller owns it).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, TMsgDlgType type,
@@ -58,6 +87,10 @@ public:
     static std::unique_ptr<QFileDialog> BuildSaveDialog(const TSaveDialogOptions& opts);
     /// The open dialog OpenDialog shows, not yet shown.
     static std::unique_ptr<QFileDialog> BuildOpenDialog(const TOpenDialogOptions& opts);
+    /// The folder choice FolderDialog shows, not yet shown: folders only,
+    /// starting at the start folder (else the root), kept inside the root
+    /// when there is one; new folders can be made in it only when allowed.
+    static std::unique_ptr<QFileDialog> BuildFolderDialog(const TFolderDialogOptions& opts);
 };
 
 /// Installs the Qt dialogs as the dialog service (for the program; tests
