@@ -3,6 +3,9 @@
 // reading the EXIF of 500 files. bench/jpeg_vs_tools.sh runs these beside
 // djpeg and exiv2 on the same files.
 //
+// bench_jpeg --print-metadata FILE... prints every tag of each file, maker
+// notes included, as one process (timed beside exiv2 -pa on the same files).
+//
 // ORVINEL_BENCH_JPEG names the picture and ORVINEL_BENCH_EXIF_DIR a folder
 // of JPEG files; without them a picture and 500 files are made in /tmp.
 
@@ -11,12 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "imaging/NVExif.h"
 #include "imaging/jpegex.h"
+#include "imaging/msData.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Streams.h"
 
@@ -140,4 +145,35 @@ BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DecodeEighth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadExif500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-BENCHMARK_MAIN();
+namespace {
+
+int printMetadata(int argc, char** argv) {
+    orv::InstallMakerNoteDecoder();
+    std::string out;
+    for (int i = 2; i < argc; ++i) {
+        orv::TNVImageData d;
+        if (!d.ProcessFile(argv[i]) || !d.Exif) continue;
+        for (const orv::TTagEntry& e : d.Exif->Tags) {
+            out += argv[i];
+            out += e.Group == 1 ? "  maker  " : "  exif  ";
+            out += e.Desc + "  " + e.Display + "\n";
+        }
+        if (out.size() > (1u << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--print-metadata") return printMetadata(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

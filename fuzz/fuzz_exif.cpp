@@ -1,7 +1,7 @@
 // layer: orvinel_imaging
 // The metadata reader over outside bytes: the JPEG-section and EXIF reader,
-// the TIFF directory reader, the summaries, the IPTC datasets and the
-// in-place patches of the save.
+// the TIFF directory reader, the camera maker notes, the summaries, the IPTC
+// datasets and the in-place patches of the save.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +9,12 @@
 
 #include "imaging/NVExif.h"
 #include "imaging/NVIptc.h"
+#include "imaging/msData.h"
 #include "platform/base/Streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool installed = (orv::InstallMakerNoteDecoder(), true);
+    (void)installed;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     for (bool tiff : {false, true}) {
         orv::TNVImageData d;
@@ -24,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             x.ResetTagIterator();
             orv::TTagEntry e;
             while (x.NextTagInGroup(0, e)) (void)x.TagNumericValue(e.Name);
+            x.ResetTagIterator();
+            while (x.NextTagInGroup(1, e)) (void)x.TagNumericValue(e.Name);
             x.WriteThruString("Software", "Orvinel-v5.9d");
             x.WriteThruString("FocalLengthIn35mmFilm", "x");
             x.PatchPictureSize(7, 9);

@@ -373,24 +373,31 @@ void TImageInfo::WalkMakerNoteDir(const std::string& note, const std::vector<TTa
     try {
         int64_t count = GetWord(dirStart + 1);
         for (int64_t i = 0; i < count; ++i) {
+            MakerEntryDecoded = false;
             int64_t e = dirStart + 2 + 12 * i;  // note offset from 0
             uint16_t tag = GetWord(e + 1);
             uint16_t format = GetWord(e + 3);
             uint32_t elements = GetLong(e + 5);
             int64_t byteCount = format <= 12 ? int64_t(BytesPerFormat[format]) * elements : 0;
             std::string raw;
+            bool outside = false;
+            int64_t rawAt = 0;
             if (byteCount <= 4) {
                 raw = Bytes(e + 8 + 1, byteCount);
             } else {
                 int64_t x = GetLong(e + 8 + 1);
                 int64_t at = x + dirStart + 1 - shift;  // note offset
-                if (at >= 0 && at + byteCount < static_cast<int64_t>(note.size())) {
-                    raw = Bytes(at + 1, byteCount);
+                if (at >= 0 && byteCount <= static_cast<int64_t>(note.size()) - at) {
+                    raw = note.substr(size_t(at), size_t(byteCount));
                 } else {
-                    // Outside the note: the value is in the EXIF section.
-                    tEndInd s;
-                    s.SetBuffer(section);
-                    raw = s.Bytes(x + outsideBase - 1 + 1, byteCount);
+                    // Not inside the note: the value is looked for in the EXIF
+                    // section, and only where the section really has it.
+                    int64_t pos = x + outsideBase;  // section position from 1
+                    int64_t have = static_cast<int64_t>(section->size());
+                    if (pos < 1 || byteCount > have - (pos - 1)) continue;
+                    raw = section->substr(size_t(pos - 1), size_t(byteCount));
+                    outside = true;
+                    rawAt = pos;
                 }
             }
             const TTagEntry* row = nullptr;
@@ -419,21 +426,27 @@ void TImageInfo::WalkMakerNoteDir(const std::string& note, const std::vector<TTa
                 shown = row->Decoder(shown);
             else
                 shown = printable(shown);
+            // A decoder that listed the value's parts itself stands for it.
+            if (MakerEntryDecoded) continue;
             if (!row || row->Tag == 0) continue;
+            if (outside) shown += " [outside the note]";
             if (BuildFlags & bfTagList) {
                 TTagEntry t = *row;
                 t.Display = shown;
                 t.RawValue = raw;
                 t.RawSize = static_cast<int32_t>(raw.size());
+                t.RawAt = static_cast<int32_t>(rawAt);
                 t.ValueType = format;
                 t.Group = 1;
                 Tags.push_back(std::move(t));
             }
         }
     } catch (...) {
+        MakerEntryDecoded = false;
         SetBuffer(section);
         throw;
     }
+    MakerEntryDecoded = false;
     SetBuffer(section);
 }
 

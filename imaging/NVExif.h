@@ -152,9 +152,17 @@ public:
     // ---- for the maker-note decoder ----
     /// Walks a maker-note directory at note offset `dirStart` (from 0) with
     /// the table, adding group-1 entries; `shift` and `outsideBase` place
-    /// values outside the directory.
+    /// values outside the directory. A value that does not lie inside the
+    /// note is read from the EXIF section, when it lies inside that, and its
+    /// display is marked " [outside the note]"; one inside neither is passed
+    /// over. Raises EReadError when the directory runs past the note's end
+    /// (the entries before it stay in the list).
     void WalkMakerNoteDir(const std::string& note, const std::vector<TTagEntry>& table, int64_t dirStart,
                           int64_t shift, int64_t outsideBase);
+    /// Set by a decoder that has added entries of its own for the entry being
+    /// walked; the walk clears it before each entry and then leaves out that
+    /// entry's own line.
+    bool MakerEntryDecoded = false;
     /// Adds a derived group-1 entry.
     void AddMakerEntry(const std::string& name, const std::string& value, uint16_t type);
 

@@ -3,6 +3,7 @@
 #include "imaging/NVGif.h"
 #include "imaging/PngUnit.h"
 #include "imaging/ReadTiff.h"
+#include "imaging/msData.h"
 #include "imaging/jpegex.h"
 #include "platform/base/BmpCodec.h"
 
@@ -14,6 +15,8 @@ void RegisterImagingFormats() {
     RegisterTiffFormats();
     RegisterPngFormats();
     RegisterGifFormat();
+    // Metadata read anywhere from here on decodes the camera maker notes.
+    InstallMakerNoteDecoder();
 }
 
 }  // namespace orv

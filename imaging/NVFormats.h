@@ -5,7 +5,8 @@
 namespace orv {
 
 /// Registers the BMP, JPEG, TIFF, PNG and GIF classes, in that order (the class
-/// registered last for an extension answers). Call once at start-up.
+/// registered last for an extension answers), and installs the maker-note
+/// decoder of the metadata reader. Call once at start-up.
 void RegisterImagingFormats();
 
 }  // namespace orv
