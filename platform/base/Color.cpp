@@ -31,6 +31,8 @@ TColor ColorToRGB(TColor c) {
         RGB(212, 208, 200),  // 3D light
         RGB(0, 0, 0),        // info text
         RGB(255, 255, 225),  // info background
+        RGB(192, 192, 192),  // (unused)
+        RGB(0, 0, 128),      // hot-tracked item
     };
     uint32_t idx = static_cast<uint32_t>(c) & 0xFFu;
     if (idx < sizeof scheme / sizeof scheme[0]) return scheme[idx];

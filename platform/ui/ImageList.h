@@ -73,6 +73,10 @@ public:
 
     TNotifyEvent OnChange;
 
+    /// Expires when the list is freed: controls that show a list they do not
+    /// own keep this to know it is gone.
+    std::weak_ptr<const void> Lifetime() const { return alive_; }
+
 private:
     struct Glyph {
         std::vector<uint8_t> mask;  ///< 1 = transparent, Width x Height, row by row
@@ -89,6 +93,7 @@ private:
     int width_ = 16, height_ = 16;
     std::vector<Glyph> glyphs_;
     TBitmap strip_;
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 /// Draws the icon the desktop gives the file's type (found from its name
