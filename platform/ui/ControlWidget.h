@@ -37,6 +37,13 @@ W* MakeWidget() {
 
 /// Marks `w` as the widget of `c` (nullptr clears it).
 void SetControlOf(QWidget* w, TControl* c);
+/// The control a mouse button was pressed on while a button is held, or
+/// nullptr.
+TControl* MouseHolder();
+void ClearMouseHolder();
+/// Set (true) on widgets whose control hands on their mouse events itself;
+/// the event filter does it for the others (stock widgets).
+inline constexpr const char* kOwnMouseProperty = "orvOwnMouse";
 TControl* ControlOf(const QWidget* w);
 
 }  // namespace orv::ui

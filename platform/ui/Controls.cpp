@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -40,6 +41,14 @@ bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
 }
 
 bool inheritsColor(TColor c) { return c == clNone || c == clDefault || c == -1; }
+
+// The control a button was pressed on, until its last button is released.
+TControl* mouseHolder = nullptr;
+
+int mulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    return static_cast<int>((p + (p < 0 ? -c : c) / 2) / c);
+}
 }  // namespace
 
 std::string GetShortHint(const std::string& hint) {
@@ -54,6 +63,9 @@ std::string GetLongHint(const std::string& hint) {
 
 namespace ui {
 
+TControl* MouseHolder() { return mouseHolder; }
+void ClearMouseHolder() { mouseHolder = nullptr; }
+
 void SetControlOf(QWidget* w, TControl* c) {
     if (w) w->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(c)));
 }
@@ -65,6 +77,7 @@ TControl* ControlOf(const QWidget* w) {
 }
 
 TControlWidget::TControlWidget(QWidget* parent) : QWidget(parent) {
+    setProperty(kOwnMouseProperty, true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(true);
 }
@@ -121,11 +134,14 @@ void TControlWidget::resizeEvent(QResizeEvent* e) {
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
     ui::SetControlOf(widget_, this);
     if (auto* cw = dynamic_cast<ui::TControlWidget*>(widget_)) cw->control = this;
+    // Stock widgets report moves without a button too, for OnMouseMove.
+    if (widget_ && !widget_->property(ui::kOwnMouseProperty).toBool()) widget_->setMouseTracking(true);
     WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
 TControl::~TControl() {
     destroying_ = true;
+    if (mouseHolder == this) mouseHolder = nullptr;
     ui::ControlGone(this);
     if (HaveApplication()) Application().CancelRelease(this);
     DestroyComponents();
@@ -164,6 +180,7 @@ void TControl::SetParent(TWinControl* p) {
     p->insertChild(this);
     widget_->setVisible(visible_);
     if (align_ != TAlign::alNone) p->Realign(this);
+    updateAnchorRules();
     if (parentColor_) parentColorChanged();
     if (parentFont_) EffectiveFont();
     if (parentShowHint_ || hint_.empty()) updateToolTip();
@@ -199,6 +216,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
         parent_->Realign(this);
     }
     applyGeometry();
+    if (!anchoring_) updateAnchorRules();
     if (width_ != oldW || height_ != oldH) sizeChanged();
     if (parent_) parent_->childChanged(this);
 }
@@ -392,6 +410,7 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
     ui::Guarded([&] {
         switch (kind) {
             case 0:
+                mouseHolder = this;
                 if (b == TMouseButton::mbLeft && dragMode_ == TDragMode::dmAutomatic && !Dragging()) {
                     BeginDrag(true);
                     break;
@@ -402,12 +421,26 @@ void TControl::dispatchMouse(int kind, TMouseButton b, TShiftState s, int x, int
             case 1: {
                 const bool wasDown = mouseDown_ && b == TMouseButton::mbLeft;
                 if (b == TMouseButton::mbLeft) mouseDown_ = false;
+                if (mouseHolder == this && !(s & (ssLeft | ssRight | ssMiddle))) mouseHolder = nullptr;
+                // As on Windows: the click comes before the button-up event.
+                if (clickEvents_ && wasDown && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) {
+                    QPointer<QWidget> alive = widget_;
+                    clickByMouse_ = true;
+                    try {
+                        Click();
+                    } catch (...) {
+                        if (alive) clickByMouse_ = false;
+                        throw;
+                    }
+                    if (!alive) break;
+                    clickByMouse_ = false;
+                }
                 MouseUp(b, s, x, y);
-                if (clickEvents_ && wasDown && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
                 break;
             }
             case 2: MouseMove(s, x, y); break;
             case 3:
+                mouseHolder = this;
                 DblClick();
                 MouseDown(b, s, x, y);
                 break;
@@ -481,15 +514,23 @@ void TControl::SendToBack() {
     }
 }
 
+QWidget* TControl::clientArea() const {
+    if (auto* wc = dynamic_cast<const TWinControl*>(this))
+        if (QWidget* w = wc->ClientWidget()) return w;
+    return widget_;
+}
+
 TPoint TControl::ClientToScreen(TPoint p) const {
-    if (!widget_) return p;
-    QPoint g = widget_->mapToGlobal(QPoint(p.x, p.y));
+    QWidget* w = clientArea();
+    if (!w) return p;
+    QPoint g = w->mapToGlobal(QPoint(p.x, p.y));
     return TPoint{g.x(), g.y()};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
-    if (!widget_) return p;
-    QPoint l = widget_->mapFromGlobal(QPoint(p.x, p.y));
+    QWidget* w = clientArea();
+    if (!w) return p;
+    QPoint l = w->mapFromGlobal(QPoint(p.x, p.y));
     return TPoint{l.x(), l.y()};
 }
 
@@ -552,10 +593,23 @@ void TControl::applyCursor() {
         widget_->setCursor(ui::ToQCursor(cursor_));
 }
 
-void TControl::SetAnchors(TAnchors a) { anchors_ = a; }
+void TControl::SetAnchors(TAnchors a) {
+    anchors_ = a;
+    updateAnchorRules();
+}
+
+void TControl::updateAnchorRules() {
+    if (!parent_) return;
+    const TAnchors a = anchors_;
+    anchorRuleX_ = (a & akRight) ? ((a & akLeft) ? width_ : left_) : left_ + width_ / 2;
+    anchorRuleY_ = (a & akBottom) ? ((a & akTop) ? height_ : top_) : top_ + height_ / 2;
+    anchorParentW_ = parent_->ClientWidth();
+    anchorParentH_ = parent_->ClientHeight();
+}
 
 void TControl::SetConstraints(const TSizeConstraints& c) {
     constraints_ = c;
+    constraintsChanged();
     int w = width_, h = height_;
     applyConstraints(w, h);
     if (w != width_ || h != height_) SetBounds(left_, top_, w, h);
@@ -595,14 +649,18 @@ void TControl::DoEndDrag(TObject* target, int x, int y) {
     if (OnEndDrag) OnEndDrag(this, target, x, y);
 }
 
-bool TControl::MouseCapture() const { return widget_ && QWidget::mouseGrabber() == widget_; }
+bool TControl::MouseCapture() const {
+    return widget_ && (mouseHolder == this || QWidget::mouseGrabber() == widget_);
+}
 
 void TControl::SetMouseCapture(bool v) {
     if (!widget_) return;
-    if (v)
+    if (v) {
         widget_->grabMouse();
-    else if (QWidget::mouseGrabber() == widget_)
-        widget_->releaseMouse();
+        return;
+    }
+    if (mouseHolder == this) mouseHolder = nullptr;
+    if (QWidget::mouseGrabber() == widget_) widget_->releaseMouse();
 }
 
 // ------------------------------------------------------------- TWinControl
@@ -628,10 +686,6 @@ TWinControl::~TWinControl() {
 void TWinControl::insertChild(TControl* c) {
     controls_.push_back(c);
     if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
-    if (anchorW_ < 0) {
-        anchorW_ = ClientWidth();
-        anchorH_ = ClientHeight();
-    }
     childChanged(c);
 }
 
@@ -687,37 +741,50 @@ void TWinControl::Realign(TControl* aligned) {
 }
 
 void TWinControl::sizeChanged() {
-    applyAnchors(anchorW_, anchorH_);
-    anchorW_ = ClientWidth();
-    anchorH_ = ClientHeight();
+    applyAnchors();
     Realign();
     Resize();
 }
 
-
-void TWinControl::applyAnchors(int oldW, int oldH) {
-    if (oldW < 0 || oldH < 0) return;
-    const int dw = ClientWidth() - oldW, dh = ClientHeight() - oldH;
-    if (dw == 0 && dh == 0) return;
+void TWinControl::applyAnchors() {
+    const int pw = ClientWidth(), ph = ClientHeight();
     const std::vector<TControl*> kids = controls_;
     for (TControl* c : kids) {
+        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;  // freed meanwhile
         if (c->align_ != TAlign::alNone) continue;
         const TAnchors a = c->anchors_;
-        if (a == (akLeft | akTop)) continue;
+        const bool fixedX = (a & (akLeft | akRight)) == akLeft, fixedY = (a & (akTop | akBottom)) == akTop;
+        if (fixedX && fixedY) continue;
         int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
-        if ((a & akRight) && (a & akLeft))
-            w += dw;
-        else if (a & akRight)
-            l += dw;
-        else if (!(a & akLeft))
-            l += dw / 2;
-        if ((a & akBottom) && (a & akTop))
-            h += dh;
-        else if (a & akBottom)
-            t += dh;
-        else if (!(a & akTop))
-            t += dh / 2;
-        c->SetBounds(l, t, w, h);
+        // Rules taken while the parent had no size yet are taken again now.
+        bool retake = false;
+        if (!fixedX) {
+            const int opw = c->anchorParentW_;
+            if (opw <= 0)
+                retake = true;
+            else if ((a & akRight) && (a & akLeft))
+                w = pw - (opw - c->anchorRuleX_);
+            else if (a & akRight)
+                l = c->anchorRuleX_ + (pw - opw);
+            else
+                l = mulDiv(c->anchorRuleX_, pw, opw) - w / 2;
+        }
+        if (!fixedY) {
+            const int oph = c->anchorParentH_;
+            if (oph <= 0)
+                retake = true;
+            else if ((a & akBottom) && (a & akTop))
+                h = ph - (oph - c->anchorRuleY_);
+            else if (a & akBottom)
+                t = c->anchorRuleY_ + (ph - oph);
+            else
+                t = mulDiv(c->anchorRuleY_, ph, oph) - h / 2;
+        }
+        c->anchoring_ = true;
+        c->SetBounds(l, t, w, h);  // its resize handler may free it
+        if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
+        c->anchoring_ = false;
+        if (retake) c->updateAnchorRules();
     }
 }
 

@@ -157,11 +157,19 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor c);
 
-    /// Left and top by default; see TAnchorKind.
+    /// Left and top by default; see TAnchorKind. When the parent's client
+    /// area changes size, a control anchored left and right keeps both
+    /// distances (it stretches), one anchored right only keeps its distance
+    /// to the right edge, and one anchored to neither side keeps its centre
+    /// at the same share of the parent's width; the same goes for top and
+    /// bottom. The distances are those the control had when it was last
+    /// placed by the program (bounds, parent or anchors set).
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors a);
     const TSizeConstraints& Constraints() const { return constraints_; }
-    /// Applies the limits to the current size at once.
+    /// Applies the limits to the current size at once; every later size
+    /// (set, aligned, anchored, or a form resized by the user) keeps within
+    /// them.
     void SetConstraints(const TSizeConstraints& c);
 
     /// The window's shape: clicks outside it go to what lies beneath, and
@@ -236,8 +244,8 @@ public:
     virtual void DoEndDrag(TObject* target, int x, int y);
 
     /// True while the control has the mouse captured: it gets the mouse
-    /// events wherever the pointer is. A pressed button captures it until
-    /// released.
+    /// events wherever the pointer is. A button pressed on the control
+    /// captures it until the last button is released.
     bool MouseCapture() const;
     void SetMouseCapture(bool v);
 
@@ -287,6 +295,8 @@ protected:
     virtual void MouseLeave();
     /// Puts the stored bounds on the widget.
     virtual void applyGeometry();
+    /// After Constraints changed (forms limit their window by them).
+    virtual void constraintsChanged() {}
     virtual void captionChanged() {}
     /// After the colour (Color()) may have changed; the default repaints.
     virtual void colorChanged();
@@ -313,7 +323,8 @@ protected:
 private:
     friend class TWinControl;
     void applyCursor();
-    void applyConstraints(int& w, int& h) const;
+    void updateAnchorRules();
+    QWidget* clientArea() const;
     bool visible_ = true;
     bool enabled_ = true;
     bool showHint_ = false;
@@ -327,6 +338,12 @@ private:
     TFont fontFollowed_;  ///< the parent's font as last taken over
     TCursor cursor_ = crDefault;
     TAnchors anchors_ = akLeft | akTop;
+    // What anchoring keeps (VCL's anchor rules): per axis the size (both
+    // sides), the near edge (far side only) or the centre (neither), and
+    // the parent's client size they were taken at.
+    int anchorRuleX_ = 0, anchorRuleY_ = 0;
+    int anchorParentW_ = 0, anchorParentH_ = 0;
+    bool anchoring_ = false;
     TSizeConstraints constraints_;
     TDragMode dragMode_ = TDragMode::dmManual;
     TAlign align_ = TAlign::alNone;
@@ -336,6 +353,8 @@ private:
     bool inSetBounds_ = false;
 
 protected:
+    /// Clamps a size to Constraints.
+    void applyConstraints(int& w, int& h) const;
     /// Set when destruction starts: no more aligning or resize events, whose
     /// handlers could reach parts already gone.
     bool destroying_ = false;
@@ -343,6 +362,12 @@ protected:
     /// decide their clicks themselves (buttons pressed by any mouse button)
     /// turn it off.
     bool clickEvents_ = true;
+    /// True while Click runs for a button released inside the control (not
+    /// for a click made by code or keys).
+    bool ClickByMouse() const { return clickByMouse_; }
+
+private:
+    bool clickByMouse_ = false;
 };
 
 class TWinControl : public TControl {
@@ -413,11 +438,10 @@ private:
     friend class TControl;
     void insertChild(TControl* c);
     void removeChild(TControl* c);
-    void applyAnchors(int oldW, int oldH);
+    void applyAnchors();
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
-    int anchorW_ = -1, anchorH_ = -1;
     int alignDisabled_ = 0;
     bool aligning_ = false;
     bool alignPending_ = false;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlWidget.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DragManager.h"
 #include "platform/ui/Form.h"
@@ -80,6 +82,8 @@ private:
     bool keyRelease(QWidget* w, QKeyEvent* e);
     bool keyDownChain(TControl* c, const QKeyEvent& e, bool& swallowed);
     bool mouse(QWidget* w, QMouseEvent* e);
+    bool stockMouse(QWidget* w, TControl* c, QMouseEvent* e);
+    bool stockEnterLeave(QWidget* w, QEvent* e);
     bool wheel(QWidget* w, QWheelEvent* e);
     bool toolTip(QWidget* w, QHelpEvent* e);
     bool fileDrag(QWidget* w, QEvent* e);
@@ -115,8 +119,13 @@ bool TAppEventFilter::eventFilter(QObject* obj, QEvent* e) {
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(e);
             pointer = me->globalPosition().toPoint();
-            return firstSight(e) && mouse(w, me);
+            if (!firstSight(e)) return false;
+            // A press captures the mouse for the control it reaches, if any.
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) ClearMouseHolder();
+            return mouse(w, me);
         }
+        case QEvent::Enter:
+        case QEvent::Leave: return stockEnterLeave(w, e);
         case QEvent::Wheel: return firstSight(e) && wheel(w, static_cast<QWheelEvent*>(e));
         case QEvent::ToolTip: return toolTip(w, static_cast<QHelpEvent*>(e));
         case QEvent::DragEnter:
@@ -273,6 +282,58 @@ bool TAppEventFilter::mouse(QWidget* w, QMouseEvent* e) {
         if (e->type() == QEvent::MouseMove) return dm.PointerMoved(g);
         if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) return dm.ButtonReleased(g);
     }
+    return c && stockMouse(w, c, e);
+}
+
+// Widgets whose control hands their mouse events on itself.
+bool ownsMouse(const QWidget* w) { return w->property(kOwnMouseProperty).toBool(); }
+
+// `w` is a stock widget of `c` (a line edit, a text edit's viewport, a
+// combo box, or one of their parts) whose mouse input is the control's: not
+// a scroll bar, not in a window of its own (a drop-down list).
+bool stockPart(const QWidget* w, const TControl* c) {
+    const QWidget* top = c->Widget();
+    if (!top || w->window() != top->window() || dynamic_cast<const TForm*>(c)) return false;
+    for (const QWidget* p = w;; p = p->parentWidget()) {
+        if (!p || ownsMouse(p) || qobject_cast<const QScrollBar*>(p)) return false;
+        if (p == top) return true;
+    }
+}
+
+// The widget does its own handling first (the caret moves, the focus comes),
+// as the window's own procedure does before VCL's events; then the control's
+// mouse events fire, in its client coordinates.
+bool TAppEventFilter::stockMouse(QWidget* w, TControl* c, QMouseEvent* e) {
+    if (!stockPart(w, c)) return false;
+    int kind = 2;
+    TMouseButton b = TMouseButton::mbLeft;
+    if (e->type() != QEvent::MouseMove) {
+        switch (e->button()) {
+            case Qt::LeftButton: b = TMouseButton::mbLeft; break;
+            case Qt::RightButton: b = TMouseButton::mbRight; break;
+            case Qt::MiddleButton: b = TMouseButton::mbMiddle; break;
+            default: return false;
+        }
+        kind = e->type() == QEvent::MouseButtonPress ? 0 : e->type() == QEvent::MouseButtonRelease ? 1 : 3;
+    }
+    QPointer<QWidget> alive = c->Widget();
+    inner.push_back(e);
+    QCoreApplication::sendEvent(w, e);
+    inner.pop_back();
+    e->accept();  // handled here and by the widget: not passed to the parents
+    if (!alive) return true;
+    const QPoint g = e->globalPosition().toPoint();
+    const TPoint p = c->ScreenToClient(TPoint{g.x(), g.y()});
+    TShiftState shift = shiftOf(e->modifiers(), e->buttons());
+    if (kind == 3) shift |= ssDouble;
+    c->dispatchMouse(kind, b, shift, p.x, p.y);
+    return true;
+}
+
+bool TAppEventFilter::stockEnterLeave(QWidget* w, QEvent* e) {
+    TControl* c = ControlOf(w);
+    if (!c || c->Widget() != w || !stockPart(w, c)) return false;
+    c->dispatchMouse(e->type() == QEvent::Enter ? 4 : 5, TMouseButton::mbLeft, 0, 0, 0);
     return false;
 }
 

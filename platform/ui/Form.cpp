@@ -147,10 +147,27 @@ void TForm::applyGeometry() {
 void TForm::dispatchWidgetResized(int w, int h) {
     if (applying_ || !widget_->isVisible()) return;
     if (w == ClientWidth() && h == ClientHeight()) return;
-    // The user or the window manager resized the window: adopt it.
-    width_ = w + 2 * FrameSize();
-    height_ = h + 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0);
+    // The user or the window manager resized the window: adopt it, within
+    // the constraints.
+    const int extraW = 2 * FrameSize(), extraH = 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0);
+    int fw = w + extraW, fh = h + extraH;
+    applyConstraints(fw, fh);
+    width_ = fw;
+    height_ = fh;
+    if (fw != w + extraW || fh != h + extraH) applyGeometry();
     sizeChanged();
+}
+
+// The window itself keeps the user's resizing within the limits.
+void TForm::constraintsChanged() {
+    if (!widget_ || parent_) return;
+    const TSizeConstraints& c = Constraints();
+    int menu = 0;
+    if (QWidget* m = Window()->menuWidget(); m && m->isVisible()) menu = m->sizeHint().height();
+    const int extraW = 2 * FrameSize(), extraH = 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0);
+    widget_->setMinimumSize(std::max(0, c.MinWidth - extraW), std::max(0, c.MinHeight - extraH) + menu);
+    widget_->setMaximumSize(c.MaxWidth > 0 ? std::max(1, c.MaxWidth - extraW) : QWIDGETSIZE_MAX,
+                            c.MaxHeight > 0 ? std::max(1, c.MaxHeight - extraH) + menu : QWIDGETSIZE_MAX);
 }
 
 void TForm::captionChanged() { widget_->setWindowTitle(ui::ToQt(Caption())); }

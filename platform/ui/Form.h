@@ -114,6 +114,7 @@ public:
 protected:
     void applyGeometry() override;
     void captionChanged() override;
+    void constraintsChanged() override;
 
 private:
     QWidget* client_ = nullptr;

@@ -461,7 +461,6 @@ void TCustomListBox::moveCaret(int to, TShiftState shift) {
 
 void TCustomListBox::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     if (b == TMouseButton::mbLeft) {
-        releaseInside_ = false;
         const int i = ItemAtPos(Point(x, y), true);
         pressOnRow_ = i >= 0;
         tracking_ = i >= 0;
@@ -536,7 +535,6 @@ void TCustomListBox::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
         tracking_ = false;
         ctrlTrack_ = false;
         trackBase_.clear();
-        releaseInside_ = x >= 0 && y >= 0 && x < width_ && y < height_;
     }
     TWinControl::MouseUp(b, s, x, y);
 }
@@ -544,10 +542,7 @@ void TCustomListBox::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 void TCustomListBox::Click() {
     // A click of the mouse counts only when it pressed on a row (it is the
     // selection's change that the window system reports).
-    if (releaseInside_) {
-        releaseInside_ = false;
-        if (!pressOnRow_) return;
-    }
+    if (ClickByMouse() && !pressOnRow_) return;
     TWinControl::Click();
 }
 

@@ -173,7 +173,6 @@ private:
     // Mouse tracking of a press.
     bool tracking_ = false;
     bool pressOnRow_ = false;
-    bool releaseInside_ = false;
     bool ctrlTrack_ = false;
     std::vector<char> trackBase_;
     mutable std::string fontKey_;

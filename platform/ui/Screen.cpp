@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlWidget.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtConvert.h"
@@ -83,13 +84,15 @@ bool SetCursorPos(int x, int y) {
 }
 
 TControl* GetCaptureControl() {
-    QWidget* w = QWidget::mouseGrabber();
-    return w ? TControl::FromWidget(w) : nullptr;
+    if (QWidget* w = QWidget::mouseGrabber()) return TControl::FromWidget(w);
+    return ui::MouseHolder();
 }
 
 void SetCaptureControl(TControl* c) {
     if (c) {
         c->SetMouseCapture(true);
+    } else if (TControl* held = GetCaptureControl()) {
+        held->SetMouseCapture(false);
     } else if (QWidget* w = QWidget::mouseGrabber()) {
         w->releaseMouse();
     }

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include "platform/ui/ControlWidget.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/QtConvert.h"
 
@@ -39,6 +40,8 @@ bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
 }  // namespace
 
 TScrollAreaWidget::TScrollAreaWidget() {
+    setProperty(kOwnMouseProperty, true);
+    viewport()->setProperty(kOwnMouseProperty, true);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
