@@ -1,6 +1,9 @@
 #include "imaging/NVFormats.h"
 
+#include "imaging/NVFormatGraphic.h"
 #include "imaging/NVGif.h"
+#include "imaging/NVPcx.h"
+#include "imaging/NVTarga.h"
 #include "imaging/PngUnit.h"
 #include "imaging/ReadTiff.h"
 #include "imaging/msData.h"
@@ -9,12 +12,76 @@
 
 namespace orv {
 
+namespace {
+
+const TGraphicClass& bitmapClass() {
+    static const TGraphicClass c{"TBitmap", nullptr, [] { return std::make_unique<TBmpGraphic>(); }};
+    return c;
+}
+const TGraphicClass& jpegClass() {
+    static const TGraphicClass c{"TJPEGImage", nullptr, [] { return std::make_unique<TJPEGImage>(); }};
+    return c;
+}
+// ".png" and ".ping" until the further-format PNG reader is registered.
+const TGraphicClass& pngClass() {
+    static const TGraphicClass c{"TPngGraphic", nullptr, [] { return std::make_unique<TPngGraphic>(); }};
+    return c;
+}
+
+struct Row {
+    const char* Extension;
+    const TGraphicClass& (*Class)();
+    const char* Common;
+    const char* Individual;
+};
+
+// The further formats' extensions in registration order. Icons and
+// metafiles have no reader here and are not registered.
+const Row rows[] = {
+    {"bmp", bitmapClass, "Windows bitmaps", ""},
+    {"jfif", jpegClass, "JPG images", "JFIF images"},
+    {"jpg", jpegClass, "", "JPG images"},
+    {"jpe", jpegClass, "", "JPE images"},
+    {"jpeg", jpegClass, "", "JPEG images"},
+    {"rle", bitmapClass, "Windows bitmaps", "Run length encoded Windows bitmaps"},
+    {"dib", bitmapClass, "", "Device independant Windows bitmaps"},
+    {"win", TTargaGraphic::ClassRef, "Truevision images", ""},
+    {"vst", TTargaGraphic::ClassRef, "", ""},
+    {"vda", TTargaGraphic::ClassRef, "", ""},
+    {"tga", TTargaGraphic::ClassRef, "", ""},
+    {"icb", TTargaGraphic::ClassRef, "", ""},
+    {"pcx", TPCXGraphic::ClassRef, "ZSoft Paintbrush images", ""},
+    {"pcc", TPCXGraphic::ClassRef, "", ""},
+    {"scr", TPCXGraphic::ClassRef, "", "Word 5.x screen capture images"},
+    {"png", pngClass, "Portable network graphic images", ""},
+    {"ping", pngClass, "", ""},
+};
+
+}  // namespace
+
+void RegisterFurtherFormats() {
+    TFileFormatList& list = FileFormatList();
+    list.Clear();
+    for (const Row& r : rows) list.RegisterFileFormat(r.Extension, r.Common, r.Individual, false, r.Class());
+}
+
+void UnregisterFurtherFormats() {
+    TFileFormatList& list = FileFormatList();
+    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TPCXGraphic::ClassRef()})
+        list.RemoveFileFormat("", *c);
+    list.RemoveFileFormat("rle", bitmapClass());
+    list.RemoveFileFormat("dib", bitmapClass());
+    list.RemoveFileFormat("", pngClass());
+    list.Clear();
+}
+
 void RegisterImagingFormats() {
-    RegisterBmpFormat();  // the platform's bitmap first, then JPEG, TIFF, PNG and GIF
+    RegisterBmpFormat();  // the platform's bitmap first, then JPEG, TIFF, PNG, GIF and the further formats
     RegisterJpegFormats();
     RegisterTiffFormats();
     RegisterPngFormats();
     RegisterGifFormat();
+    RegisterFurtherFormats();
     // Metadata read anywhere from here on decodes the camera maker notes.
     InstallMakerNoteDecoder();
 }

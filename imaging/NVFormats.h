@@ -4,7 +4,8 @@
 
 namespace orv {
 
-/// Registers the BMP, JPEG, TIFF, PNG and GIF classes, in that order (the class
+/// Registers the BMP, JPEG, TIFF, PNG and GIF classes, in that order, then
+/// the further formats (NVFormatGraphic.h) in their table's order (the class
 /// registered last for an extension answers), and installs the maker-note
 /// decoder of the metadata reader. Call once at start-up.
 void RegisterImagingFormats();

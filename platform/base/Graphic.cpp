@@ -34,6 +34,15 @@ void RegisterFileFormat(const std::string& ext, const std::string& description, 
     formats().push_back(TFileFormat{normExt(ext), description, std::move(make)});
 }
 
+void RegisterFileFormat(const std::string& ext, const std::string& description, const TGraphicClass& cls) {
+    formats().push_back(TFileFormat{normExt(ext), description, cls.Make, &cls});
+}
+
+void UnregisterGraphicClass(const TGraphicClass& cls) {
+    auto& f = formats();
+    std::erase_if(f, [&cls](const TFileFormat& e) { return e.Class && e.Class->InheritsFrom(cls); });
+}
+
 void ClearFileFormats() { formats().clear(); }
 
 const TFileFormat* FindFileFormat(const std::string& ext) {

@@ -57,14 +57,34 @@ protected:
 
 using GraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 
+/// A class reference for the registry: the class's name, the registered
+/// class it derives from (or none) and its factory. One static instance per
+/// class; registrations made through it can be removed by class.
+struct TGraphicClass {
+    const char* Name = "";
+    const TGraphicClass* Parent = nullptr;
+    GraphicFactory Make;
+    /// True for this class and every class derived from it.
+    bool InheritsFrom(const TGraphicClass& c) const {
+        for (const TGraphicClass* k = this; k; k = k->Parent)
+            if (k == &c) return true;
+        return false;
+    }
+};
+
 struct TFileFormat {
     std::string Extension;    ///< without the dot, lower case ("jpg")
     std::string Description;  ///< "JPEG Image File"
     GraphicFactory Make;
+    const TGraphicClass* Class = nullptr;  ///< set when registered by class
 };
 
 /// Registers a reader class for an extension (without dot; any case).
 void RegisterFileFormat(const std::string& ext, const std::string& description, GraphicFactory make);
+/// The same by class reference.
+void RegisterFileFormat(const std::string& ext, const std::string& description, const TGraphicClass& cls);
+/// Removes every registration of the class or of a class derived from it.
+void UnregisterGraphicClass(const TGraphicClass& cls);
 /// Removes every registration (tests).
 void ClearFileFormats();
 /// The format registered last for the extension (with or without its dot,
