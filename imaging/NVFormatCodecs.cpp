@@ -140,21 +140,51 @@ size_t TPackbitsRLEDecoder::Decode(const uint8_t*& source, uint8_t*& dest, int32
 }
 
 size_t TPCXRLEDecoder::Decode(const uint8_t*& source, uint8_t*& dest, int32_t packedSize, int32_t unpackedSize) {
+    runLeft_ = 0;
+    pendingCount_ = -1;
     const uint8_t* s = source;
-    const uint8_t* const end = s + clampSize(packedSize);
+    const size_t n = DecodePiece(s, s + clampSize(packedSize), dest, clampSize(unpackedSize));
+    runLeft_ = 0;
+    pendingCount_ = -1;
+    return n;
+}
+
+size_t TPCXRLEDecoder::DecodePiece(const uint8_t*& source, const uint8_t* end, uint8_t* dest, size_t wanted) {
+    const uint8_t* s = source;
     uint8_t* d = dest;
-    uint8_t* const dend = d + clampSize(unpackedSize);
+    uint8_t* const dend = d + wanted;
+    if (pendingCount_ >= 0 && s < end) {
+        runLeft_ = size_t(pendingCount_);
+        runValue_ = *s++;
+        pendingCount_ = -1;
+    }
+    if (runLeft_) {
+        const size_t k = std::min(runLeft_, size_t(dend - d));
+        std::memset(d, runValue_, k);
+        d += k;
+        runLeft_ -= k;
+    }
     while (d < dend && s < end) {
         const uint8_t b = *s++;
-        if ((b & 0xC0) == 0xC0) {
-            if (s >= end) break;
-            const size_t k = std::min(size_t(b & 0x3F), size_t(dend - d));
-            std::memset(d, *s++, k);
-            d += k;
-        } else {
+        if ((b & 0xC0) != 0xC0) {
             *d++ = b;
+            continue;
+        }
+        const size_t count = b & 0x3F;
+        if (s >= end) {
+            pendingCount_ = int(count);
+            break;
+        }
+        const uint8_t v = *s++;
+        const size_t k = std::min(count, size_t(dend - d));
+        std::memset(d, v, k);
+        d += k;
+        if (k < count) {
+            runLeft_ = count - k;
+            runValue_ = v;
         }
     }
+    source = s;
     return size_t(d - dest);
 }
 

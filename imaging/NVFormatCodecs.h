@@ -76,11 +76,22 @@ public:
 };
 
 /// PCX run-length data; both caller pointers kept. Runs may cross rows and
-/// planes: a reader decodes a whole image in one call.
+/// planes: a reader decodes a whole image in one call, or piece by piece
+/// through DecodePiece.
 class TPCXRLEDecoder : public TDecoder {
 public:
     size_t Decode(const uint8_t*& source, uint8_t*& dest, int32_t packedSize, int32_t unpackedSize) override;
     void Encode(const uint8_t*, uint8_t*, uint32_t, uint32_t&) override {}
+    /// Writes up to `wanted` bytes from [source, end), advancing source past
+    /// what it consumed; a run cut off by `wanted`, or a count byte whose
+    /// value lies past `end`, is kept for the next call. Returns the bytes
+    /// written (fewer than wanted only when the input is used up).
+    size_t DecodePiece(const uint8_t*& source, const uint8_t* end, uint8_t* dest, size_t wanted);
+
+private:
+    size_t runLeft_ = 0;     // bytes of a run still owed
+    uint8_t runValue_ = 0;
+    int pendingCount_ = -1;  // a count byte read, its value byte not yet
 };
 
 /// One SGI run-length row of 8-bit (sample size 8) or 16-bit big-endian

@@ -477,6 +477,13 @@ void rgbKernel(const TSampleCursor& start, size_t planes, bool copyAlpha, uint8_
             }
             return;
         }
+        if (!gamma && !copyAlpha && mask == 255 && c.Step == 1 && tstep == 3) {
+            // Three byte planes into one interleaved row.
+            const uint8_t *a = c.P[0], *b = c.P[1], *d = c.P[2];
+            if (reverse) std::swap(a, d);
+            for (uint32_t i = 0; i < count; ++i, t += 3) t[0] = a[i], t[1] = b[i], t[2] = d[i];
+            return;
+        }
     }
     for (uint32_t i = 0; i < count; ++i, t += tstep) {
         if (mask != 255 && !selected(mask, i)) continue;
