@@ -2,31 +2,50 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include <algorithm>
 
 #include "platform/ui/ControlWidget.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/StdDraw.h"
 
 namespace orv {
 
 namespace {
 
-class ComboWidget : public QComboBox {
+// Some desktop styles open a fixed list as a menu over the field showing
+// every row at once; the drop-down list below the field keeps to
+// DropDownCount rows.
+class ComboStyle : public QProxyStyle {
 public:
-    ComboWidget() { setInsertPolicy(QComboBox::NoInsert); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
 };
 
-QFont qtFontOf(const TFont& f) {
-    QFont q(ui::ToQt(f.Name));
-    q.setPixelSize(std::max(1, -f.Height()));
-    q.setBold(f.Style & fsBold);
-    q.setItalic(f.Style & fsItalic);
-    q.setUnderline(f.Style & fsUnderline);
-    q.setStrikeOut(f.Style & fsStrikeOut);
-    return q;
+QStyle* comboStyle() {
+    static QPointer<ComboStyle> style;
+    if (!style) {
+        style = new ComboStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
+
+class ComboWidget : public QComboBox {
+public:
+    ComboWidget() {
+        setInsertPolicy(QComboBox::NoInsert);
+        setStyle(comboStyle());
+    }
+};
+
 
 }  // namespace
 
@@ -126,7 +145,7 @@ void TCustomComboBox::SetDroppedDown(bool on) {
 
 void TCustomComboBox::FontChanged() {
     QComboBox* c = Combo();
-    const QFont f = qtFontOf(Font);
+    const QFont f = ui::ToQFont(Font);
     c->setFont(f);
     if (c->view()) c->view()->setFont(f);
     colorChanged();

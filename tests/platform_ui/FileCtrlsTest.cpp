@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include "platform/ui/FileCtrls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/QtConvert.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -97,6 +100,71 @@ TEST(ComboBox, EditFieldTypingFiresOnChange) {
     EXPECT_EQ(cb->ItemIndex(), 0);
     cb->SetColor(clBlack);
     EXPECT_EQ(cb->Combo()->palette().color(QPalette::Base), QColor(0, 0, 0));
+}
+
+TEST(ComboBox, OpenListShowsDropDownCountRowsAndAClickInItChangesOnce) {
+    TForm form(nullptr);
+    auto* cb = new TComboBox(&form);
+    cb->SetParent(&form);
+    cb->SetStyle(TComboBoxStyle::csDropDownList);
+    for (int i = 0; i < 30; ++i) cb->Items().Add("row " + std::to_string(i));
+    cb->SetDropDownCount(5);
+    int changes = 0;
+    cb->OnChange = [&](TObject*) { ++changes; };
+    form.Show();
+    form.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window()));
+    cb->SetDroppedDown(true);
+    QAbstractItemView* view = cb->Combo()->view();
+    ASSERT_TRUE(cb->DroppedDown());
+    const int rowH = view->visualRect(view->model()->index(0, 0)).height();
+    ASSERT_GT(rowH, 0);
+    EXPECT_EQ(view->viewport()->height() / rowH, 5);
+    EXPECT_EQ(changes, 0);
+    const QRect r3 = view->visualRect(view->model()->index(3, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r3.center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(cb->ItemIndex(), 3);
+    EXPECT_EQ(cb->Text(), "row 3");
+    EXPECT_FALSE(cb->DroppedDown());
+}
+
+TEST(ComboBox, ColourAndFontColourPaintTheFieldAndTheList) {
+    TForm form(nullptr);
+    auto* cb = new TComboBox(&form);
+    cb->SetParent(&form);
+    cb->SetBounds(0, 0, 145, 21);
+    cb->Items().Add("WWWWWWWW");
+    cb->Items().Add("MMMMMMMM");
+    cb->SetItemIndex(0);
+    cb->SetColor(clBlack);
+    cb->Font.Color = clLime;
+    cb->FontChanged();
+    form.Show();
+    // Text is smoothed: count its pixels as those near the font colour.
+    auto count = [](const QImage& img, bool ink, const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(img.pixel(x, y));
+                n += ink ? c.green() > 150 && c.red() < 100 && c.blue() < 100
+                         : c.green() < 30 && c.red() < 30 && c.blue() < 30;
+            }
+        return n;
+    };
+    const QImage field = cb->Widget()->grab().toImage();
+    const QRect text(4, 4, 80, 13);
+    EXPECT_GT(count(field, false, text), text.width() * text.height() / 3);
+    EXPECT_GT(count(field, true, text), 40);
+
+    // The open list: a row that is not the chosen one, in the same colours.
+    cb->SetDroppedDown(true);
+    QAbstractItemView* view = cb->Combo()->view();
+    const QImage list = view->viewport()->grab().toImage();
+    const QRect row = view->visualRect(view->model()->index(1, 0)).adjusted(2, 2, -2, -2);
+    EXPECT_GT(count(list, false, row), row.width() * row.height() / 3);
+    EXPECT_GT(count(list, true, row), 40);
+    cb->SetDroppedDown(false);
 }
 
 TEST(FileListBox, ListsWhatFindListsForTheMask) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -274,4 +275,50 @@ TEST(ListBox, StandardStyleDrawsTheTextAndTheHighlight) {
     for (int x = 0; x < 60 && !text; ++x)
         for (int y = 0; y < h && !text; ++y) text = ui::FromQColor(QColor(img.pixel(x, y))) == ColorToRGB(clWindowText);
     EXPECT_TRUE(text);
+}
+
+TEST(ListBox, RangesOverAHundredThousandRowsSurviveScrollingAndPaintTheirState) {
+    ListFixture f(100000);
+    f.list->SetMultiSelect(true);
+    f.form.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.Window()));
+    f.list->Widget()->setFocus();
+    f.click(2);
+    for (int i = 0; i < 40; ++i) f.wheel(-120);  // 120 rows down; the caret stays
+    EXPECT_EQ(f.list->TopIndex(), 120);
+    EXPECT_EQ(f.list->ItemIndex(), 2);
+    f.click(123, Qt::ShiftModifier);  // anchor 2 .. 123
+    EXPECT_EQ(f.list->SelCount(), 122);
+    EXPECT_TRUE(f.list->Selected(2));
+    EXPECT_TRUE(f.list->Selected(123));
+    EXPECT_FALSE(f.list->Selected(124));
+    EXPECT_EQ(f.list->ItemIndex(), 123);
+    EXPECT_EQ(f.list->TopIndex(), 120);
+
+    // Only the rows in view are drawn, each with its own state.
+    std::vector<std::pair<int, TOwnerDrawState>> drawn;
+    f.list->OnDrawItem = [&](TWinControl*, int index, const TRect& r, TOwnerDrawState st) {
+        drawn.emplace_back(index, st);
+        f.list->Canvas().FillRect(r);
+    };
+    f.list->SetTopIndex(118);
+    f.view()->grab();
+    ASSERT_FALSE(drawn.empty());
+    for (const auto& [i, st] : drawn) {
+        EXPECT_GE(i, 118);
+        EXPECT_LE(i, 128);
+        EXPECT_EQ((st & odSelected) != 0, i <= 123) << "row " << i;
+        EXPECT_EQ((st & odFocused) != 0, i == 123) << "row " << i;
+    }
+
+    // Ctrl+click takes a row out and anchors there; Shift+End runs from it.
+    f.click(121, Qt::ControlModifier);
+    EXPECT_FALSE(f.list->Selected(121));
+    EXPECT_EQ(f.list->SelCount(), 121);
+    f.key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(f.list->SelCount(), 100000 - 121);
+    EXPECT_FALSE(f.list->Selected(120));
+    EXPECT_TRUE(f.list->Selected(121));
+    EXPECT_EQ(f.list->ItemIndex(), 99999);
+    EXPECT_EQ(f.list->TopIndex(), 99990);
 }
