@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/NVGifReduce.h"
 #include "platform/base/Streams.h"
 
 namespace orv {
@@ -102,13 +103,7 @@ void TGIFColorMap::EnsureCapacity(int n) {
     capacity_ = cap;
 }
 
-int TGIFColorMap::EntryBits() const {
-    if (count_ == 0) return 0;
-    if (count_ <= 2) return 1;
-    int n = 1;
-    while ((1 << n) < count_) ++n;
-    return n;
-}
+int TGIFColorMap::EntryBits() const { return NVGif::BitsForColors(count_); }
 
 void TGIFColorMap::Clear() {
     entries_.clear();
@@ -346,6 +341,98 @@ void TGIFSubImage::ExtensionLeaving(TGIFExtension* ext) {
     graphicControl_ = nullptr;
 }
 
+void TGIFSubImage::AssignBitmap(const TBitmap& src) {
+    Clear();
+    if (src.Empty()) return;
+    SetBounds(0, 0, src.Width(), src.Height());
+    std::unique_ptr<TBitmap> reduced;
+    const TBitmap* bmp = &src;
+    const TPixelFormat pf0 = src.PixelFormat();
+    if (pf0 != TPixelFormat::pf1bit && pf0 != TPixelFormat::pf4bit && pf0 != TPixelFormat::pf8bit) {
+        const TNVGifImage* img = image_;
+        reduced = NVGif::ReduceColors(src, img ? img->ReductionMethod : GIFImageDefaults.ReductionMethod,
+                                      img ? img->DitherKind : GIFImageDefaults.DitherKind,
+                                      img ? img->PaletteBits : GIFImageDefaults.PaletteBits);
+        bmp = reduced.get();
+    }
+    TPixelFormat pf = bmp->PixelFormat();
+    if (pf != TPixelFormat::pf1bit && pf != TPixelFormat::pf4bit && pf != TPixelFormat::pf8bit)
+        pf = TPixelFormat::pf24bit;
+    const TDIBReader reader(*bmp, pf);
+    const int w = width_, h = height_;
+    if (pf != TPixelFormat::pf24bit) {
+        colorMap_->FromPalette(bmp->Palette());
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = reader.GetScanline(y);
+            uint8_t* d = pixels_.data() + size_t(y) * w;
+            if (pf == TPixelFormat::pf8bit)
+                std::memcpy(d, s, size_t(w));
+            else if (pf == TPixelFormat::pf4bit)
+                for (int x = 0; x < w; ++x) d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
+            else
+                for (int x = 0; x < w; ++x) d[x] = (s[x / 8] >> (7 - (x & 7))) & 1;
+        }
+    } else {
+        // A ring of the last 8 colours found saves most searches of the map.
+        uint32_t ring[8];
+        int ringIndex[8], ringNext = 0, ringUsed = 0;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = reader.GetScanline(y);
+            uint8_t* d = pixels_.data() + size_t(y) * w;
+            for (int x = 0; x < w; ++x, s += 3) {
+                const uint32_t c = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
+                int found = -1;
+                for (int k = 0, at = ringNext - 1; k < ringUsed; ++k, --at) {
+                    if (at < 0) at = 7;
+                    if (ring[at] == c) {
+                        found = ringIndex[at];
+                        break;
+                    }
+                }
+                if (found < 0) {
+                    found = colorMap_->FindOrAppend(TColor(c));
+                    ring[ringNext] = c;
+                    ringIndex[ringNext] = found;
+                    ringNext = (ringNext + 1) & 7;
+                    ringUsed = std::min(ringUsed + 1, 8);
+                }
+                d[x] = uint8_t(found);
+            }
+        }
+    }
+    if (src.Transparent()) {
+        const TColor tc = src.TransparentColor();
+        TBitmap mask(w, h, TPixelFormat::pf8bit);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* m = mask.ScanLine(y);
+            for (int x = 0; x < w; ++x) m[x] = src.GetPixel(x, y) == tc ? 1 : 0;
+        }
+        ApplyMaskHandle(mask);
+    }
+}
+
+void TGIFSubImage::ApplyMaskHandle(const TBitmap& maskBmp) {
+    if (colorMap_->Count() == 0 || colorMap_->Count() == 256) return;
+    const int index = colorMap_->AppendColor(RGB(0, 0, 0));
+    const TDIBReader mask(maskBmp, TPixelFormat::pf8bit);
+    bool any = false;
+    const int w = std::min<int>(width_, maskBmp.Width()), h = std::min<int>(height_, maskBmp.Height());
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* m = mask.GetScanline(y);
+        uint8_t* d = pixels_.data() + size_t(y) * width_;
+        for (int x = 0; x < w; ++x)
+            if (m[x] != 0) d[x] = uint8_t(index), any = true;
+    }
+    if (!any) {
+        colorMap_->RemoveColor(index);
+        return;
+    }
+    auto gce = std::make_unique<TGIFGraphicControlExtension>(this);
+    gce->SetTransparentIndex(index);
+    gce->SetTransparent(true);
+    extensions_->Add(std::move(gce));
+}
+
 std::vector<TColor> TGIFSubImage::FramePalette() const {
     if (colorMap_->Count() > 0) return colorMap_->MakePalette();
     if (image_) return image_->GetPalette();
@@ -527,6 +614,14 @@ std::vector<TColor> TNVGifImage::GetPalette() const {
     std::vector<TColor> grey(256);
     for (int i = 0; i < 256; ++i) grey[size_t(i)] = RGB(i, i, i);
     return grey;
+}
+
+void TNVGifImage::AssignBitmap(const TBitmap& bmp) {
+    Clear();
+    auto frame = std::make_unique<TGIFSubImage>(this);
+    frame->AssignBitmap(bmp);
+    images_->Add(std::move(frame));
+    FreeBitmap();
 }
 
 std::unique_ptr<TBitmap> TNVGifImage::ToBitmap() const {

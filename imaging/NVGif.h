@@ -14,7 +14,9 @@
 // Errors raise GIFException with the reader's fixed texts; findings that do
 // not stop a load ("notices") go to TNVGifImage::OnNotice when it is set.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/base/Graphic.h"
 #include "platform/base/StringList.h"
+#include "platform/base/Streams.h"
 
 namespace orv {
 
@@ -235,6 +238,9 @@ public:
     TColor BackgroundColor() const;
     int TableBits() const { return colorMap_->EntryBits(); }
     int ResolutionBits() const { return colorMap_->EntryBits() - 1; }
+    /// The packed fields as written: global table flag and size, sort flag,
+    /// the picture's resolution bits.
+    uint8_t SavedPackedFields() const;
 
 private:
     uint16_t width_ = 0;
@@ -296,6 +302,24 @@ public:
 
     /// Reads the LZW image data into the pixels.
     void DecodePixels(TStream& s);
+    /// Writes the pixels as image data (code size byte, sub-blocks, the
+    /// terminator) with the picture's encoder; a pixel not below the colour
+    /// count raises "Color not in color table".
+    void EncodePixels(TStream& s) const;
+    /// The packed fields as written: local table flag and size, interlace
+    /// and reserved bits.
+    uint8_t SavedPackedFields() const;
+    /// Clears the frame and takes the bitmap: 1-, 4- and 8-bit pictures with
+    /// their own colour tables and indices, others reduced by the picture's
+    /// method, dither kind and palette bits (a method that keeps 24 bits
+    /// gives one entry a colour, "Color table overflow" past 256). A
+    /// transparent bitmap's transparent colour becomes the frame's
+    /// transparent index when the table has room.
+    void AssignBitmap(const TBitmap& bmp);
+    /// Makes the pixels whose mask pixel is not 0 (any format, black = 0)
+    /// transparent through a new black entry and a graphic control; does
+    /// nothing when the local map has 0 or 256 entries or nothing is marked.
+    void ApplyMaskHandle(const TBitmap& mask);
     /// Called by the extension list before an extension leaves it.
     void ExtensionLeaving(TGIFExtension* ext);
     /// The palette the frame renders with: its local map, else the picture's.
@@ -600,6 +624,125 @@ public:
 private:
     std::unique_ptr<TGIFHeader> header_;
     std::unique_ptr<TNVGifImageList> images_;
+};
+
+namespace NVGif {
+void WriteByte(TStream& s, uint8_t b);
+/// Each string as data sub-blocks of at most 255 bytes, then a zero byte.
+void WriteStrings(TStream& s, const TStringList& strings);
+/// The integer square root (rounded down).
+int IntSqrt(int x);
+}  // namespace NVGif
+
+/// A stream wrapper whose own reading, writing and seeking are refused.
+class TGIFStream : public TStream {
+public:
+    explicit TGIFStream(TStream& target) : target_(target) {}
+    int64_t Read(void* buf, int64_t count) override;
+    int64_t Write(const void* buf, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() const override { return 0; }
+    void SetSize(int64_t) override;
+
+protected:
+    TStream& target_;
+};
+
+/// Collects bytes into data sub-blocks of 255 bytes; the last, shorter one
+/// is written by Finish (or when the writer goes).
+class TGIFWriter : public TGIFStream {
+public:
+    using TGIFStream::TGIFStream;
+    ~TGIFWriter() override;
+    void WriteByte(uint8_t b) {
+        buf_[len_++] = b;
+        if (len_ == 256) FlushBlock();
+    }
+    void FlushBlock();
+    void Finish() { FlushBlock(); }
+
+private:
+    uint8_t buf_[256] = {};
+    int len_ = 1;
+};
+
+/// Bit packing, code widths and the pixel walk (interlace order) of the
+/// image data encoders.
+class TGIFEncoder {
+public:
+    virtual ~TGIFEncoder() = default;
+    /// Writes the code size byte, the codes of the pixels as sub-blocks and
+    /// the terminator.
+    void Encode(TStream& s, int bitsPerPixel, int colorCount, const uint8_t* pixels, bool interlaced, int height,
+                int width);
+
+protected:
+    virtual void Output(int code);
+    virtual void EmitClear();
+    virtual void Compress() = 0;
+    /// Steps the walk after a pixel; false when the frame is done.
+    bool AdvancePixel();
+    /// The current pixel, checked against the colour count.
+    int CurrentPixel() const;
+
+    int colorCount_ = 0, bitsPerPixel_ = 0, width_ = 0, height_ = 0;
+    bool interlaced_ = false;
+    const uint8_t* pixels_ = nullptr;
+    std::unique_ptr<TGIFWriter> writer_;
+    uint32_t bucket_ = 0;
+    int bucketCount_ = 0;
+    bool clearPending_ = false;
+    int codeSize_ = 0, initCodeSize_ = 0, largest_ = 0, clear_ = 0, end_ = 0, firstFree_ = 0;
+    const uint8_t* current_ = nullptr;
+    int64_t left_ = 0;
+    int row_ = 0, pass_ = 0;
+};
+
+/// The LZW encoder's string table: open addressing over 8009 slots, each
+/// the key (prefix x 256 + pixel) above a 12-bit code.
+class THashTable {
+public:
+    THashTable() { Clear(); }
+    void Clear() { std::fill(std::begin(slots_), std::end(slots_), 0xFFFFFFFFu); }
+    void Insert(uint32_t key, int code);
+    /// The code for the key, or -1.
+    int Lookup(uint32_t key) const;
+
+private:
+    static constexpr uint32_t kSize = 8009;
+    uint32_t slots_[kSize];
+};
+
+class TLZWEncoder : public TGIFEncoder {
+protected:
+    void Output(int code) override;
+    void EmitClear() override;
+    void Compress() override;
+
+private:
+    int nextFree_ = 0;
+    std::unique_ptr<THashTable> table_;
+};
+
+/// Codes without a string table: runs of one pixel value are written as the
+/// codes of the run lengths an ordinary decoder's table holds.
+class TRLEEncoder : public TGIFEncoder {
+protected:
+    void EmitClear() override;
+    void Compress() override;
+
+private:
+    void EmitLiteral(int code);
+    int TriangleCodes(int count, int n) const;
+    void RaiseClearLimit() { clearLimit_ = runCodeLimit_; }
+    void RestoreClearLimit();
+    void RunFromClear(int count);
+    void RunByClearOrRepeat(int count);
+    void RunByTable(int count);
+    void RunFlush(int count);
+
+    int runCodeLimit_ = 0, stepStart_ = 0, clearStart_ = 0, runPixel_ = -1, tableRunLength_ = 0, tablePixel_ = 0,
+        codesSinceClear_ = 0, clearLimit_ = 0, nextStep_ = 0;
 };
 
 /// Registers TNVGifImage for ".gif" ("GIF Image"). Called once at start-up.
