@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/Panel.h"
 
 using namespace orv;
@@ -159,4 +161,79 @@ TEST_F(DragForm, FilesFromTheDesktopArriveAsPaths) {
     got.clear();
     EXPECT_FALSE(drop(form->ClientWidget(), QPoint(5, 5), {QUrl("https://example.org/a.jpg")}));
     EXPECT_TRUE(got.empty());
+}
+
+TEST(ListDrag, RowDraggedFromOneListBoxOntoAnotherArrivesWithSourceAndPosition) {
+    ui::EnsureApplication();
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 500, 300);
+    auto makeList = [&](int left, const char* prefix) {
+        auto* l = new TListBox(&form);
+        l->SetParent(&form);
+        l->SetBounds(left, 10, 150, 200);
+        for (int i = 0; i < 6; ++i) l->Items().Add(prefix + std::to_string(i));
+        return l;
+    };
+    TListBox* from = makeList(10, "from ");
+    TListBox* to = makeList(250, "to ");
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window()));
+    // The usual way: the press starts a drag once the mouse moves.
+    from->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState, int, int) {
+        if (b == TMouseButton::mbLeft) from->BeginDrag(false);
+    };
+    std::vector<std::string> log;
+    to->OnDragOver = [&](TObject* s, TObject* source, int x, int y, TDragState st, bool& accept) {
+        EXPECT_EQ(s, to);
+        accept = source == from;
+        if (st == TDragState::dsDragEnter) log.push_back("enter");
+        (void)x;
+        (void)y;
+    };
+    int dropRow = -2;
+    TPoint dropAt{-1, -1};
+    TObject* dropSource = nullptr;
+    to->OnDragDrop = [&](TObject* s, TObject* source, int x, int y) {
+        EXPECT_EQ(s, to);
+        dropSource = source;
+        dropAt = TPoint{x, y};
+        dropRow = to->ItemAtPos(TPoint{x, y}, true);
+        // The row the drag came from is the source list's selected one.
+        auto* src = dynamic_cast<TListBox*>(source);
+        ASSERT_NE(src, nullptr);
+        to->Items().Insert(dropRow, src->Items()[src->ItemIndex()]);
+        log.push_back("drop");
+    };
+    TObject* endTarget = nullptr;
+    from->OnEndDrag = [&](TObject* s, TObject* target, int, int) {
+        EXPECT_EQ(s, from);
+        endTarget = target;
+        log.push_back("end");
+    };
+    QWidget* view = from->ClientWidget();
+    const TRect r2 = from->ItemRect(2);
+    const QPoint press(r2.Left + 10, r2.Top + 3);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_EQ(from->ItemIndex(), 2);
+    // Over row 3 of the other list, in its client coordinates.
+    const TRect r3 = to->ItemRect(3);
+    const TPoint target = to->ClientToScreen(TPoint{r3.Left + 7, r3.Top + 4});
+    const QPoint over = view->mapFromGlobal(QPoint(target.x, target.y));
+    QTest::mouseMove(view, press + QPoint(10, 0));
+    // Over its own list nobody takes it: the no-drop cursor.
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+    QTest::mouseMove(view, over);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::DragMoveCursor);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, over);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"enter", "drop", "end"}));
+    EXPECT_EQ(dropSource, from);
+    EXPECT_EQ(dropAt.x, r3.Left + 7);
+    EXPECT_EQ(dropAt.y, r3.Top + 4);
+    EXPECT_EQ(dropRow, 3);
+    EXPECT_EQ(endTarget, to);
+    EXPECT_EQ(to->Items()[3], "from 2");
+    EXPECT_EQ(to->Count(), 7);
+    EXPECT_FALSE(from->Dragging());
 }
