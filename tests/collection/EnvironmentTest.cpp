@@ -335,3 +335,28 @@ TEST_F(EnvironmentTest, IsAppInstInUseLooksAtTheOtherShownPanes) {
     EXPECT_EQ(env.IsAppInstInUse(&other, 42), 1001);
     EXPECT_EQ(env.IsAppInstInUse(nullptr, 99), 0);
 }
+
+// With no item the current records point back at the defaults before the
+// listeners are told; with an item they stay the picture's.
+TEST_F(EnvironmentTest, SetpiWithoutItemRestoresTheDefaultRecords) {
+    tNVEnvironment env(nullptr);
+    tNVSizes pictureSizes(&env);
+    tnvEffects pictureEffects;
+    TObject item;
+    tNVSizes* toldSizes = nullptr;
+    tnvEffects* toldEffects = nullptr;
+    env.RegisterNotifyEvent([&](TObject*) {
+        toldSizes = env.sizes;
+        toldEffects = env.effects;
+    });
+    env.sizes = &pictureSizes;
+    env.effects = &pictureEffects;
+    env.setpi(&item, nullptr);
+    EXPECT_EQ(toldSizes, &pictureSizes);
+    EXPECT_EQ(toldEffects, &pictureEffects);
+    env.setpi(nullptr, nullptr);
+    EXPECT_EQ(toldSizes, &env.DefaultSizes());
+    EXPECT_EQ(toldEffects, &env.DefaultEffects());
+    EXPECT_EQ(env.sizes, &env.DefaultSizes());
+    EXPECT_EQ(env.effects, &env.DefaultEffects());
+}

@@ -285,3 +285,39 @@ TEST(ItemKinds, ThumbnailPagePlaysItsPictures) {
     shown.clear();
     ClearPictureClasses();
 }
+
+// The cells of a page are a pitch apart that holds the gap between cells:
+// 400 x 300 with a gap of 8 gives 196 x 146 cells, 204 and 154 apart.
+TEST(ItemKinds, ThumbnailCellPitchHoldsTheGap) {
+    orvtest::TempDir t;
+    ListWorld w(true);
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<tNVPicture>> shown;
+    ClearPictureClasses();
+    RegisterPictureClass("jpeg", [&](tNVEnvironment* e, const std::string& name) {
+        auto* p = new CellPicture(e, name, &log);
+        shown.emplace_back(p);
+        return p;
+    });
+    w.env.autothumbs = true;
+    w.env.thumbsx = 2;
+    w.env.thumbsy = 2;
+    w.env.minspace = 8;
+    auto* l = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "L");
+    for (int i = 0; i < 4; ++i) {
+        const std::string f = t.file("p" + std::to_string(i) + ".jpg");
+        orvtest::WriteFile(f, "x");
+        new tNVPlayItemJPEG(&w.env, f, l->SubList.get(), "General", "p" + std::to_string(i));
+    }
+    l->SubList->SetOpen(true);
+    w.Rows();
+    w.env.AParentSize = [] { return TPoint{400, 300}; };
+    l->SubList->Replay(1, false);
+    EXPECT_EQ(w.env.sz->Display->width(), 196);
+    EXPECT_EQ(w.env.sz->Display->height(), 146);
+    EXPECT_EQ(log, (std::vector<std::string>{"p0@0,0", "p1@204,0", "p2@0,154", "p3@204,154"}));
+    for (tNVPlayItem* item : l->SubList->Items()) item->QuietClose = true;
+    w.root.reset();
+    shown.clear();
+    ClearPictureClasses();
+}

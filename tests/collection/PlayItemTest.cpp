@@ -500,3 +500,62 @@ TEST(PlayItem, UnusualCharactersInPaths) {
     EXPECT_EQ(w.Last()->FilePath, odd);
     EXPECT_EQ(item->PlayCount, 1);
 }
+
+// The cell layout of an item that is not a picture is the grid's cell
+// itself, with the grid's bevel and the environment's border on both sides;
+// a picture is scaled down into the cell instead.
+TEST_F(PlayTest, AlternateLayoutOfANonPictureIsTheCell) {
+    ItemWorld w;
+    w.env.sz->Reset(100, 100);
+    w.env.sz->Bevel->SetValues(10, 2);
+    w.env.border = 7;
+    const std::string txt = dir.file("notes.txt");
+    orvtest::WriteFile(txt, "a text");
+    tNVPlayItem* text = w.Make("txt", txt, "notes");
+    text->Play(text, true, false, true, false, false);
+    tNVSizes alt(nullptr);
+    alt.FromString(text->AltSizesText);
+    EXPECT_EQ(alt.Display->width(), 100);
+    EXPECT_EQ(alt.Display->height(), 100);
+    EXPECT_EQ(alt.Border->width(), 7);
+    EXPECT_EQ(alt.Border->height(), 7);
+    EXPECT_EQ(alt.Bevel->height(), 2);
+    EXPECT_EQ(text->ThumbWidth, 100);
+    EXPECT_EQ(text->ThumbHeight, 100);
+
+    tNVPlayItem* picture = w.Make("jpeg", file, "holiday");  // 640 x 480
+    picture->Play(picture, true, false, true, false, false);
+    alt.FromString(picture->AltSizesText);
+    EXPECT_GT(alt.Display->width(), alt.Display->height());
+    EXPECT_LT(alt.Display->height(), 100);
+    EXPECT_EQ(picture->ThumbWidth, alt.Display->width());
+    EXPECT_EQ(picture->ThumbHeight, alt.Display->height());
+}
+
+// Coming back from the alternate layout the item's own layout is rescaled
+// to its base sizes (magnification 2 back to 1); otherwise it stays.
+TEST_F(PlayTest, RescaleOnlyWhenLeavingTheAlternateLayout) {
+    tNVSizes zoomed(nullptr);
+    zoomed.SetAll(1280, 960, 1280, 960, 0, 0, 640, 480, 0, 0, 0, 0, 1280, 960, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    struct Case {
+        bool altBefore, alternate;
+        int imageWidth;
+        bool altAfter;
+    } cases[] = {
+        {true, false, 640, false},
+        {false, false, 1280, false},
+        {true, true, 1280, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.altBefore) + std::to_string(c.alternate));
+        ItemWorld w;
+        tNVPlayItem* item = w.Make("jpeg", file, "holiday");
+        item->SizesText = zoomed.AsString();
+        item->AltSizesFlag = c.altBefore;
+        item->Play(item, true, false, true, false, c.alternate);
+        tNVSizes after(nullptr);
+        after.FromString(item->SizesText);
+        EXPECT_EQ(after.Image->width(), c.imageWidth);
+        EXPECT_EQ(item->AltSizesFlag, c.altAfter);
+    }
+}
