@@ -471,3 +471,198 @@ TEST(PlayList, ScrambledItemsCarryTheirKeyCheck) {
     ASSERT_TRUE(top->SubList->SavePL());
     EXPECT_NE(orvtest::ReadFile(stranger).find(T(0xC8, "987654") + T(0xDA, "0123456789abcd")), std::string::npos);
 }
+
+// Showing the rows of a scrambled list gives its key number to the plain
+// items put into it and saves the list, so they are written scrambled. A
+// thumbnail page and an item scrambled with another key keep theirs; with
+// the owner's key not on the ring nothing changes and nothing is written.
+TEST(PlayList, AScrambledOwnerGivesItsKeyToItsPlainItems) {
+    const std::string key = "vaultkey", otherKey = "otherkey42";
+    const int32_t number = nvText::KeyNumberOf(key), other = nvText::KeyNumberOf(otherKey);
+    ASSERT_NE(number, other);
+    KeyRing().Add(number, key);
+    KeyRing().Add(other, otherKey);
+    for (const bool keyKnown : {true, false}) {
+        SCOPED_TRACE(keyKnown ? "key on the ring" : "key not on the ring");
+        orvtest::TempDir t;
+        const std::string file = t.file("Vault.zelpl");
+        ListWorld w;
+        w.env.autothumbs = true;
+        w.env.thumbsx = 2;
+        w.env.thumbsy = 2;
+        auto* vault = Sub(*w.root, "Vault", file);
+        vault->KeyNumber = keyKnown ? number : 7654321;
+        vault->SubList->Open = true;
+        tNVPlayItem* plain = Pic(*vault->SubList, "plain");
+        plain->Description = "for our eyes";
+        tNVPlayItem* theirs = Pic(*vault->SubList, "theirs");
+        theirs->KeyNumber = other;
+        w.Rows();
+        tNVPlayItem* page = vault->SubList->Item(0);
+        ASSERT_EQ(page->TypeTag, "t/n");
+        EXPECT_EQ(page->KeyNumber, 0);
+        EXPECT_EQ(theirs->KeyNumber, other);
+        if (!keyKnown) {
+            EXPECT_EQ(plain->KeyNumber, 0);
+            EXPECT_FALSE(FileExists(file));
+            continue;
+        }
+        EXPECT_EQ(plain->KeyNumber, number);
+        ASSERT_TRUE(FileExists(file));
+        const std::string bytes = orvtest::ReadFile(file);
+        EXPECT_EQ(bytes.find("for our eyes"), std::string::npos) << "written in the clear";
+        EXPECT_NE(bytes.find("\xC8" + std::to_string(number) + "\r\n"), std::string::npos);
+
+        ListWorld again;
+        auto* back = Sub(*again.root, "Vault", file);
+        back->SubList->Read();
+        tNVPlayItem* read = Named(*back->SubList, "plain");
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->KeyNumber, number);
+        EXPECT_EQ(read->Description, "for our eyes");
+    }
+}
+
+// A saved playlist becomes the first of the recent playlists and the last
+// one used; a temporary list and a folder list's information file do not.
+TEST(PlayList, ASavedListJoinsTheRecentPlaylists) {
+    orvtest::TempDir t;
+    ListWorld w;
+    w.env.lastpl.Clear();
+    w.env.lastplaylist.clear();
+    auto* older = Sub(*w.root, "Older", t.file("Older.zelpl"));
+    auto* trip = Sub(*w.root, "Trip", t.file("Trip.zelpl"));
+    auto* temporary = Sub(*w.root, "Temp", t.file("tempczz7.zelpl"));
+    for (tNVPlayItemPL* l : {older, trip, temporary}) {
+        Pic(*l->SubList, "p");
+        l->SubList->Changed = true;
+    }
+    ASSERT_TRUE(older->SubList->SavePL());
+    ASSERT_TRUE(trip->SubList->SavePL());
+    ASSERT_TRUE(temporary->SubList->SavePL());
+    ASSERT_GE(w.env.lastpl.Count(), 2);
+    EXPECT_EQ(w.env.lastpl[0], t.file("Trip.zelpl"));
+    EXPECT_EQ(w.env.lastpl[1], t.file("Older.zelpl"));
+    EXPECT_EQ(w.env.lastplaylist, t.file("Trip.zelpl"));
+
+    // Saving the older one again brings it to the front, once.
+    older->SubList->Changed = true;
+    ASSERT_TRUE(older->SubList->SavePL());
+    EXPECT_EQ(w.env.lastpl[0], t.file("Older.zelpl"));
+    EXPECT_EQ(w.env.lastpl[1], t.file("Trip.zelpl"));
+
+    const std::string dir = t.file("Photos");
+    ASSERT_TRUE(ForceDirectories(dir));
+    orvtest::WriteFile(dir + "/a.jpg", "a");
+    // A folder item with an information file of its own name, not the data
+    // folder's "dir of" file.
+    auto* folder = new tNVPlayItemPLdir(&w.env, t.file("Photos.zelpd"), dir, w.root.get(), "General", "Photos");
+    folder->SubList->Toggle(false, false);
+    ASSERT_NE(Named(*folder->SubList, "a.jpg"), nullptr);
+    Named(*folder->SubList, "a.jpg")->Description = "kept";
+    ASSERT_TRUE(folder->SubList->SavePL());
+    ASSERT_TRUE(FileExists(dir + "/Orvinel Info.zelpd"));
+    ASSERT_TRUE(FileExists(t.file("Photos.zelpd")));
+    // nor a store category's list
+    auto* category = new tNVPlayItemcdb(&w.env, t.file("Category.zelpl"), w.root.get(), "General", "Category");
+    Pic(*category->SubList, "q");
+    category->SubList->Changed = true;
+    category->SubList->SavePL();
+    std::vector<std::string> recent;
+    for (int i = 0; i < w.env.lastpl.Count(); ++i) recent.push_back(w.env.lastpl[i]);
+    for (const std::string& r : recent) {
+        EXPECT_EQ(r.find("tempczz"), std::string::npos) << r;
+        EXPECT_EQ(r.find(".zelpd"), std::string::npos) << r;
+        EXPECT_EQ(r.find("Category"), std::string::npos) << r;
+    }
+    EXPECT_EQ(w.env.lastplaylist, t.file("Older.zelpl"));
+}
+
+namespace {
+
+std::string Line(unsigned char tag, const std::string& value = "") {
+    return std::string(1, char(tag)) + value + "\r\n";
+}
+
+std::string PictureRecord(const std::string& file, const std::string& description) {
+    return Line(0xDD) + Line(0xCF, ExtractFileName(file)) + Line(0xCC, file) + Line(0xCB, "General") +
+           Line(0xD1, description) + Line(0xC8, "0") + Line(0xCD, "jpeg") + Line(0xD5, ".jpg");
+}
+
+tNVPlayItemPLdir* OpenFolder(ListWorld& w, const std::string& dir, const std::string& name) {
+    auto* f = new tNVPlayItemPLdir(&w.env, "", dir, w.root.get(), "General", name);
+    f->SubList->Toggle(false, false);
+    return f;
+}
+
+
+}  // namespace
+
+// Only the items of open folder lists take a playlist's records: not those
+// of a closed folder list, nor a picture of another playlist, and a folder
+// list read from its own information file gives nothing to the others.
+TEST(PlayList, ReadingGivesTextsOnlyToOpenFolderLists) {
+    orvtest::TempDir t;
+    const std::string dir = t.file("Photos");
+    ASSERT_TRUE(ForceDirectories(dir));
+    orvtest::WriteFile(dir + "/a.jpg", "a");
+    ListWorld w;
+    tNVPlayItemPLdir* closed = OpenFolder(w, dir, "Closed");
+    closed->SubList->Toggle(false, false);
+    ASSERT_FALSE(closed->SubList->Open);
+    ASSERT_NE(Named(*closed->SubList, "a.jpg"), nullptr);
+    tNVPlayItemPL* other = Sub(*w.root, "Other");
+    Pic(*other->SubList, "a.jpg", dir + "/a.jpg");
+    other->SubList->Open = true;
+    tNVPlayItemPLdir* open = OpenFolder(w, dir, "Open");
+    ASSERT_TRUE(open->SubList->Open);
+    tNVPlayItem* inOpen = Named(*open->SubList, "a.jpg");
+    tNVPlayItem* inClosed = Named(*closed->SubList, "a.jpg");
+    tNVPlayItem* inOther = Named(*other->SubList, "a.jpg");
+    ASSERT_NE(inOpen, nullptr);
+
+    const std::string trip = t.file("Trip.zelpl");
+    orvtest::WriteFile(trip, PictureRecord(dir + "/a.jpg", "from the trip") + Line(0xDE));
+    Sub(*w.root, "Trip", trip)->SubList->Read();
+    EXPECT_EQ(inOpen->Description, "from the trip");
+    EXPECT_EQ(inClosed->Description, "");
+    EXPECT_EQ(inOther->Description, "");
+
+    // A second folder list over the same folder reads the folder's own
+    // information file: the open one keeps what it has.
+    orvtest::WriteFile(dir + "/Orvinel Info.zelpd",
+                       Line(0xE4, dir) + PictureRecord("a.jpg", "from the folder file") + Line(0xDE));
+    auto* second = new tNVPlayItemPLdir(&w.env, "", dir, w.root.get(), "General", "Second");
+    ASSERT_NE(Named(*second->SubList, "a"), nullptr);
+    EXPECT_EQ(Named(*second->SubList, "a")->Description, "from the folder file");
+    EXPECT_EQ(inOpen->Description, "from the trip");
+    EXPECT_EQ(inClosed->Description, "");
+}
+
+// The folder list of the last match is looked in first: with two open
+// folder lists holding a.jpg, the one that held the record before it takes
+// it, though the other comes first in the tree.
+TEST(PlayList, ReadingLooksFirstInTheFolderListOfTheLastMatch) {
+    orvtest::TempDir t;
+    const std::string dir = t.file("Photos");
+    ASSERT_TRUE(ForceDirectories(dir));
+    orvtest::WriteFile(dir + "/a.jpg", "a");
+    ListWorld w;
+    tNVPlayItemPLdir* first = OpenFolder(w, dir, "First");  // scanned before b.jpg came
+    orvtest::WriteFile(dir + "/b.jpg", "b");
+    tNVPlayItemPLdir* second = OpenFolder(w, dir, "Second");
+    ASSERT_EQ(Named(*first->SubList, "b.jpg"), nullptr);
+    tNVPlayItem* firstA = Named(*first->SubList, "a.jpg");
+    tNVPlayItem* secondA = Named(*second->SubList, "a.jpg");
+    tNVPlayItem* secondB = Named(*second->SubList, "b.jpg");
+    ASSERT_NE(firstA, nullptr);
+    ASSERT_NE(secondA, nullptr);
+    ASSERT_NE(secondB, nullptr);
+
+    const std::string trip = t.file("Trip.zelpl");
+    orvtest::WriteFile(trip, PictureRecord(dir + "/b.jpg", "bee") + PictureRecord(dir + "/a.jpg", "ay") + Line(0xDE));
+    Sub(*w.root, "Trip", trip)->SubList->Read();
+    EXPECT_EQ(secondB->Description, "bee");
+    EXPECT_EQ(secondA->Description, "ay");
+    EXPECT_EQ(firstA->Description, "");
+}
