@@ -1,6 +1,7 @@
 // GIF files: whatever the bytes, the reader raises GIFException or gives a
 // picture whose frames hold exactly width x height indices; nothing is read
-// or written out of bounds, and a picture that loaded turns into a bitmap.
+// or written out of bounds, and a picture that loaded turns into a bitmap,
+// writes back or refuses, and loads alike from the clipboard.
 // layer: orvinel_imaging
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "imaging/NVGif.h"
 #include "platform/base/Bitmap.h"
+#include "platform/base/Clipboard.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Streams.h"
 
@@ -35,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!bmp || bmp->Width() != gif.Width()) std::abort();
     } catch (const Exception&) {
     }
+    // What loaded writes back (or refuses with the writer's error), and the
+    // same bytes from the clipboard load the same frames.
+    try {
+        TMemoryStream out;
+        gif.SaveToStream(out);
+    } catch (const GIFException&) {
+    }
+    TMemoryClipboard clip;
+    clip.SetData("image/gif", TClipboardBytes(data, data + size));
+    TNVGifImage again;
+    again.MaxPixels = gif.MaxPixels;
+    again.LoadFromClipboardFormat(clip);
+    if (again.Images().Count() != gif.Images().Count()) std::abort();
     return 0;
 }

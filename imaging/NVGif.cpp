@@ -662,6 +662,35 @@ std::unique_ptr<TBitmap> TNVGifImage::ToBitmap() const {
     return bmp;
 }
 
+void TNVGifImage::LoadFromClipboardFormat(IClipboard& clipboard) {
+    TClipboardBytes bytes;
+    if (clipboard.GetData(ClipboardFormat("GIF Image"), bytes)) {
+        TMemoryStream m(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        LoadFromStream(m);
+        return;
+    }
+    TBitmap bmp;
+    if (clipboard.GetBitmap(bmp)) {
+        AssignBitmap(bmp);
+        return;
+    }
+    throw EInvalidGraphic("Unsupported clipboard format");
+}
+
+void TNVGifImage::SaveToClipboardFormat(IClipboard& clipboard) const {
+    if (Empty()) return;
+    TMemoryStream m;
+    SaveToStream(m);
+    try {
+        if (std::unique_ptr<TBitmap> bmp = ToBitmap()) clipboard.SetBitmap(*bmp);
+        clipboard.SetData(ClipboardFormat("GIF Image"), TClipboardBytes(m.Memory(), m.Memory() + m.Size()));
+    } catch (const GIFException&) {
+        throw;
+    } catch (const std::exception&) {
+        NVGif::RaiseError("Failed to store GIF on clipboard");
+    }
+}
+
 void RegisterGifFormat() {
     RegisterFileFormat("gif", "GIF Image", [] { return std::make_unique<TNVGifImage>(); });
 }

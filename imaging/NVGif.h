@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/Bitmap.h"
+#include "platform/base/Clipboard.h"
 #include "platform/base/Color.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/Graphic.h"
@@ -592,6 +593,14 @@ public:
 
     /// Empties the picture: no frames, empty global map, size 0.
     void Clear();
+    /// Reads the picture from the clipboard: its "GIF Image" bytes through
+    /// the reader (outside data: the reader's errors), else its bitmap;
+    /// without either raises EInvalidGraphic "Unsupported clipboard format".
+    void LoadFromClipboardFormat(IClipboard& clipboard);
+    /// Puts the first frame as a bitmap and the GIF bytes under "GIF Image"
+    /// on the clipboard (a picture without frames puts nothing); a refusal
+    /// raises "Failed to store GIF on clipboard".
+    void SaveToClipboardFormat(IClipboard& clipboard) const;
     /// Passes a notice to OnNotice when it is set.
     virtual void Warn(const TObject* sender, int severity, const std::string& msg) const;
 
