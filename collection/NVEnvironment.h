@@ -313,6 +313,9 @@ public:
         titlesize2, titlecolor2, defcapsize, defcapcol, blackcolor, greencolor, tipindex, replayspeed,
         lastresizedx, lastresizedy;
     int bgr, bgg, bgb;  ///< background colour (key44) as components 0..255
+    /// The system highlight colour, taken with the defaults (not a setting):
+    /// title bars use it under the system colour scheme.
+    TColor color1 = clHighlight;
     std::string cust1, cust2, cust3, cust4, lastfolder, initialdir, BGList, imagedir, imagename, thumbdir,
         watermark, htmlfontname, htmltitle, htmldesc, htmlkeys, htmlpic, killblacklist, startnum, picname,
         lastplaylist, titlefont1, titleflags1, titlefont2, titleflags2, defcapflags, defcapfont,

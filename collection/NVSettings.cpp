@@ -532,6 +532,7 @@ void tNVEnvironment::SetDefaults() {
     bgr = GetRValue(face);
     bgg = GetGValue(face);
     bgb = GetBValue(face);
+    color1 = ColorToRGB(clHighlight);
     htmlcolors.SetCommaText(kHtmlColorsDefault);
     for (auto& p : presets)
         if (p) p->FromString("");

@@ -68,6 +68,8 @@ public:
     /// Which dimension of a layout the rect is; stored only.
     int mytype = 0;
     trectevent1 onchange;
+    /// Watched by the controls that edit the pair without owning it.
+    TLifetime Lifetime;
 
 private:
     int width_ = 0;

@@ -58,6 +58,22 @@ uint32_t CopyModeResult(TCopyMode mode, uint32_t s, uint32_t d) {
     return r & 0xFFFFFF;
 }
 
+// The pixels LinePixels gives a horizontal or vertical line (the end point
+// left out), as one rectangle; false for slanted lines.
+static bool AxisRun(TPoint a, TPoint b, QRect& run) {
+    if (a.y == b.y && a.x != b.x) {
+        const int l = a.x < b.x ? a.x : b.x + 1;
+        run = QRect(l, a.y, std::abs(b.x - a.x), 1);
+        return true;
+    }
+    if (a.x == b.x && a.y != b.y) {
+        const int t = a.y < b.y ? a.y : b.y + 1;
+        run = QRect(a.x, t, 1, std::abs(b.y - a.y));
+        return true;
+    }
+    return false;
+}
+
 std::vector<TPoint> LinePixels(TPoint a, TPoint b) {
     std::vector<TPoint> out;
     const int dx = b.x - a.x, dy = b.y - a.y;
@@ -129,6 +145,9 @@ QBrush qtBrush(const TBrush& b) {
     return QBrush(ToQColor(b.Color), qtBrushStyle(b.Style));
 }
 
+// Modes a painter draws as quickly as plotting the bytes by hand.
+bool painterMode(TPenMode m) { return m == TPenMode::pmCopy || m == TPenMode::pmBlack || m == TPenMode::pmWhite; }
+
 bool solidThinPen(const TPen& p) {
     return p.Style != TPenStyle::psClear && p.Width <= 1 &&
            (p.Style == TPenStyle::psSolid || p.Style == TPenStyle::psInsideFrame);
@@ -174,10 +193,13 @@ void TQtCanvas::LineTo(int x, int y) {
     penPos_ = to;
     if (Pen.Style == TPenStyle::psClear || from == to) return;
     const TPen pen = Pen;
-    if (solidThinPen(pen) && plotDirect(LinePixels(from, to), pen.Color, {})) return;
+    if (solidThinPen(pen) && !painterMode(pen.Mode) && plotDirect(LinePixels(from, to), pen.Color, {})) return;
     paint(
         [&](QPainter& p) {
-            if (solidThinPen(pen)) {
+            QRect run;
+            if (solidThinPen(pen) && AxisRun(from, to, run)) {
+                p.fillRect(run, penColor(pen));  // most lines of a face: one span
+            } else if (solidThinPen(pen)) {
                 auto pts = LinePixels(from, to);
                 QPolygon poly;
                 poly.reserve(static_cast<qsizetype>(pts.size()));
@@ -196,7 +218,7 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& pts) {
     if (pts.empty()) return;
     if (Pen.Style == TPenStyle::psClear) return;
     const TPen pen = Pen;
-    if (solidThinPen(pen)) {
+    if (solidThinPen(pen) && !painterMode(pen.Mode)) {
         std::vector<TPoint> all;
         for (size_t i = 1; i < pts.size(); ++i)
             for (const TPoint& q : LinePixels(pts[i - 1], pts[i])) all.push_back(q);
@@ -206,10 +228,16 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& pts) {
         [&](QPainter& p) {
             if (solidThinPen(pen)) {
                 QPolygon poly;
-                for (size_t i = 1; i < pts.size(); ++i)
-                    for (const TPoint& q : LinePixels(pts[i - 1], pts[i])) poly.append(QPoint(q.x, q.y));
-                p.setPen(QPen(penColor(pen), 1));
-                p.drawPoints(poly);
+                const QColor colour = penColor(pen);
+                for (size_t i = 1; i < pts.size(); ++i) {
+                    QRect run;
+                    if (AxisRun(pts[i - 1], pts[i], run))
+                        p.fillRect(run, colour);
+                    else
+                        for (const TPoint& q : LinePixels(pts[i - 1], pts[i])) poly.append(QPoint(q.x, q.y));
+                }
+                p.setPen(QPen(colour, 1));
+                if (!poly.isEmpty()) p.drawPoints(poly);
             } else {
                 QPolygon poly;
                 for (const TPoint& q : pts) poly.append(QPoint(q.x, q.y));

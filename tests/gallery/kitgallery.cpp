@@ -8,7 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "collection/NVEnvironment.h"
+#include "collection/NVSmartRect.h"
 #include "controls/NVButtonGroup.h"
+#include "controls/NVCombo.h"
+#include "controls/NVCoveredPanel.h"
+#include "controls/NVResizable.h"
+#include "controls/NVRollup.h"
+#include "controls/NVSizer.h"
 #include "controls/NVEditLabel.h"
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
@@ -32,7 +39,7 @@ int main(int argc, char** argv) {
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
     form.SetClientWidth(1060);
-    form.SetClientHeight(700);
+    form.SetClientHeight(840);
     form.SetColor(RGB(96, 104, 120));
 
     auto label = [&](int x, int y, const std::string& text) {
@@ -197,6 +204,63 @@ int main(int argc, char** argv) {
     details->SetBounds(840, 596, 210, 90);
     details->settxt("holiday.jpg  3264 x 2448, 24 bits, 2.1 MB. Taken 2026-07-14 at the harbour; "
                     "caption and keywords follow the picture through every list it joins.");
+
+    label(10, 700, "Covered panel (click the cover), a floating panel with a roll-up bar, a resizable panel, combo, sizer");
+    tNVEnvironment env(nullptr);
+    auto* cov = new tNVCoveredPanel(&form);
+    cov->SetBounds(10, 720, 300, 44);
+    cov->SetColor(RGB(70, 76, 90));
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new tnvspeedbut(&form);
+        b->SetParent(cov);
+        b->SetBounds(14 + i * 70, 9, 64, 26);
+        b->Effect = 4;
+        b->Font.Color = clBlack;
+        b->SetCaption(std::string("tool ") + std::to_string(i + 1));
+    }
+    cov->covered = true;
+    cov->grip = 12;
+    cov->placeCover();
+    cov->setcaption("click to reveal controls");
+
+    auto* floater = new tnvpanel(&form);
+    floater->SetParent(&form);
+    floater->SetBounds(330, 716, 220, 110);
+    floater->SetColor(RGB(150, 160, 190));
+    floater->SetBevelOuter(TBevelCut::bvRaised);
+    auto* bar = new tNVRollup(floater, &env, "Floating tools", true, true, "");
+    bar->Font.Color = clWhite;
+
+    auto* rs = new tNVReSizable(&env, &form);
+    rs->SetBounds(570, 716, 190, 110);
+    rs->SetColor(RGB(120, 130, 160));
+    rs->Font.Color = clBlack;
+    rs->SetCaption("drag the grips");
+    rs->Show();
+
+    TBitmap arrow(12, 12, TPixelFormat::pf24bit);
+    arrow.Fill(RGB(240, 120, 0));
+    auto* combo = new tNVCombo(&form);
+    combo->SetBounds(780, 716, 260, 30);
+    TStringList presets;
+    for (const char* o : {"fit inside", "fill", "fit width", "fit height", "half", "full", "custom"}) presets.Add(o);
+    combo->SetOptions(presets);
+    combo->setglyph(arrow);
+    combo->setcaption("fit inside");
+    static tNVSmartRect zoom(nullptr, 0, -1, false);
+    zoom.SetValues(640, 480);
+    auto* sizer = new tNVSizer(&form);
+    sizer->SetBounds(780, 760, 260, 30);
+    sizer->SetDim(&zoom);
+    sizer->setlab("Zoom");
+    sizer->LeftLabel()->Font.Color = clWhite;
+    sizer->SetOptions1("fit inside|fill|half|full|custom");
+    sizer->setglyph(arrow);
+    sizer->SetText1(zoom.GetText());
+    sizer->OnNewSize = [sizer](TObject*, int x, int y) {
+        zoom.SetValues(x, y);
+        sizer->SetText1(zoom.GetText());
+    };
 
     form.Show();
     if (!shot.empty()) {
