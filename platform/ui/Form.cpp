@@ -137,7 +137,7 @@ void TForm::applyGeometry() {
         ~Reset() { f = false; }
     } reset{applying_};
     int menu = 0;
-    if (QWidget* m = Window()->menuWidget(); m && m->isVisible()) menu = m->sizeHint().height();
+    if (QWidget* m = Window()->menuWidget(); m && !m->isHidden()) menu = m->sizeHint().height();
     const int b = FrameSize();
     if (windowState_ == TWindowState::wsNormal)
         widget_->setGeometry(left_ + b, top_ + b + CaptionHeight(), ClientWidth(), ClientHeight() + menu);
@@ -163,7 +163,7 @@ void TForm::constraintsChanged() {
     if (!widget_ || parent_) return;
     const TSizeConstraints& c = Constraints();
     int menu = 0;
-    if (QWidget* m = Window()->menuWidget(); m && m->isVisible()) menu = m->sizeHint().height();
+    if (QWidget* m = Window()->menuWidget(); m && !m->isHidden()) menu = m->sizeHint().height();
     const int extraW = 2 * FrameSize(), extraH = 2 * FrameSize() + CaptionHeight() + (menuAttached_ ? kMenuHeight : 0);
     widget_->setMinimumSize(std::max(0, c.MinWidth - extraW), std::max(0, c.MinHeight - extraH) + menu);
     widget_->setMaximumSize(c.MaxWidth > 0 ? std::max(1, c.MaxWidth - extraW) : QWIDGETSIZE_MAX,

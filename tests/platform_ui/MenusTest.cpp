@@ -176,6 +176,23 @@ TEST_F(MenuForm, ShortcutsWorkOnlyWhileAttachedAndEnabled) {
     EXPECT_EQ(log, (std::vector<std::string>{"&Open", "&Open"}));
 }
 
+TEST(MainMenu, TheBarSitsAboveAWholeClientArea) {
+    TForm form(nullptr);
+    auto* menu = new TMainMenu(&form);
+    item(&form, menu->Items(), "&File", nullptr);
+    form.SetMenu(menu);  // before the form is first shown
+    form.SetClientWidth(300);
+    form.SetClientHeight(200);
+    form.Show();
+    form.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Window()));
+    EXPECT_EQ(form.ClientHeight(), 200);
+    EXPECT_EQ(form.ClientWidget()->height(), 200);
+    EXPECT_GE(form.ClientWidget()->geometry().top(), form.Window()->menuBar()->geometry().bottom());
+    form.SetClientHeight(240);
+    EXPECT_EQ(form.ClientWidget()->height(), 240);
+}
+
 TEST_F(MenuForm, AMenuFreedWhileAttachedLeavesTheFormWithout) {
     delete menu;
     menu = nullptr;
