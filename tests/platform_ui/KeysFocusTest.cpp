@@ -59,7 +59,7 @@ struct KeyRow {
     WORD vk;
 };
 
-const KeyRow kKeys[] = {
+const KeyRow kNamedKeys[] = {
     {Qt::Key_A, false, 'A'},          {Qt::Key_M, false, 'M'},          {Qt::Key_Z, false, 'Z'},
     {Qt::Key_0, false, '0'},          {Qt::Key_5, false, '5'},          {Qt::Key_9, false, '9'},
     {Qt::Key_Left, false, VK_LEFT},   {Qt::Key_Up, false, VK_UP},       {Qt::Key_Right, false, VK_RIGHT},
@@ -74,6 +74,17 @@ const KeyRow kKeys[] = {
     {Qt::Key_Alt, false, VK_MENU},    {Qt::Key_Tab, false, VK_TAB},     {Qt::Key_Backspace, false, VK_BACK},
     {Qt::Key_Space, false, VK_SPACE},
 };
+
+// Every letter, digit, function key and keypad digit, and the named keys.
+std::vector<KeyRow> allKeys() {
+    std::vector<KeyRow> rows(std::begin(kNamedKeys), std::end(kNamedKeys));
+    for (int i = 0; i < 26; ++i) rows.push_back({Qt::Key(Qt::Key_A + i), false, WORD('A' + i)});
+    for (int i = 0; i < 10; ++i) rows.push_back({Qt::Key(Qt::Key_0 + i), false, WORD('0' + i)});
+    for (int i = 0; i < 10; ++i) rows.push_back({Qt::Key(Qt::Key_0 + i), true, WORD(VK_NUMPAD0 + i)});
+    for (int i = 0; i < 12; ++i) rows.push_back({Qt::Key(Qt::Key_F1 + i), false, WORD(VK_F1 + i)});
+    return rows;
+}
+const std::vector<KeyRow> kKeys = allKeys();
 
 }  // namespace
 
