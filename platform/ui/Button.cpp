@@ -17,36 +17,13 @@ namespace orv {
 
 namespace ui {
 
-namespace {
-
-TShiftState shiftOf(const QMouseEvent* e) {
-    TShiftState s = 0;
-    if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
-    if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
-    if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
-    if (e->buttons() & Qt::LeftButton) s |= ssLeft;
-    if (e->buttons() & Qt::RightButton) s |= ssRight;
-    if (e->buttons() & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
-
-bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
-    switch (b) {
-        case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
-        case Qt::RightButton: out = TMouseButton::mbRight; return true;
-        case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
-        default: return false;
-    }
-}
-
-}  // namespace
 
 TButtonWidget::TButtonWidget() { setFocusPolicy(Qt::StrongFocus); }
 
 void TButtonWidget::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
     const QPoint p = e->position().toPoint();
-    if (control && onPress && buttonOf(e->button(), b)) onPress(b, shiftOf(e), p.x(), p.y());
+    if (control && onPress && MouseButtonOf(e->button(), b)) onPress(b, MouseShift(*e), p.x(), p.y());
 }
 
 void TButtonWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
@@ -54,12 +31,12 @@ void TButtonWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); 
 void TButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
     const QPoint p = e->position().toPoint();
-    if (control && onRelease && buttonOf(e->button(), b)) onRelease(b, shiftOf(e), p.x(), p.y());
+    if (control && onRelease && MouseButtonOf(e->button(), b)) onRelease(b, MouseShift(*e), p.x(), p.y());
 }
 
 void TButtonWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (control && onMove) onMove(shiftOf(e), p.x(), p.y());
+    if (control && onMove) onMove(MouseShift(*e), p.x(), p.y());
 }
 
 void TButtonWidget::keyPressEvent(QKeyEvent* e) {

@@ -2,7 +2,10 @@
 // The widget under every control: hands paint, mouse and resize events to
 // its TControl. Internal to the user-interface layer.
 
+#include <QMouseEvent>
 #include <QWidget>
+
+#include "platform/ui/Controls.h"
 
 #include "platform/ui/Application.h"
 
@@ -37,6 +40,11 @@ W* MakeWidget() {
 
 /// Marks `w` as the widget of `c` (nullptr clears it).
 void SetControlOf(QWidget* w, TControl* c);
+/// The keys and buttons held during a mouse event.
+TShiftState MouseShift(Qt::KeyboardModifiers m, Qt::MouseButtons b);
+inline TShiftState MouseShift(const QMouseEvent& e) { return MouseShift(e.modifiers(), e.buttons()); }
+/// The button a mouse event is about; false for buttons we do not know.
+bool MouseButtonOf(Qt::MouseButton b, TMouseButton& out);
 /// The control a mouse button was pressed on while a button is held, or
 /// nullptr.
 TControl* MouseHolder();

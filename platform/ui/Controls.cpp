@@ -27,19 +27,6 @@ namespace orv {
 namespace {
 const char* const kControlProperty = "orvControl";
 
-TShiftState shiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    return ui::ShiftFromQt(static_cast<unsigned>(m.toInt()), static_cast<unsigned>(b.toInt()));
-}
-
-bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
-    switch (b) {
-        case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
-        case Qt::RightButton: out = TMouseButton::mbRight; return true;
-        case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
-        default: return false;
-    }
-}
-
 bool inheritsColor(TColor c) { return c == clNone || c == clDefault || c == -1; }
 
 // The control a button was pressed on, until its last button is released.
@@ -62,6 +49,19 @@ std::string GetLongHint(const std::string& hint) {
 }
 
 namespace ui {
+
+TShiftState MouseShift(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+    return ShiftFromQt(static_cast<unsigned>(m.toInt()), static_cast<unsigned>(b.toInt()));
+}
+
+bool MouseButtonOf(Qt::MouseButton b, TMouseButton& out) {
+    switch (b) {
+        case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
+        case Qt::RightButton: out = TMouseButton::mbRight; return true;
+        case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
+        default: return false;
+    }
+}
 
 TControl* MouseHolder() { return mouseHolder; }
 void ClearMouseHolder() { mouseHolder = nullptr; }
@@ -90,28 +90,28 @@ void TControlWidget::paintEvent(QPaintEvent* e) {
 
 void TControlWidget::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(0, b, shiftOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(0, b, MouseShift(*e), e->position().toPoint().x(),
                                e->position().toPoint().y());
 }
 
 void TControlWidget::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(1, b, shiftOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(1, b, MouseShift(*e), e->position().toPoint().x(),
                                e->position().toPoint().y());
 }
 
 void TControlWidget::mouseMoveEvent(QMouseEvent* e) {
     if (control)
-        control->dispatchMouse(2, TMouseButton::mbLeft, shiftOf(e->modifiers(), e->buttons()),
+        control->dispatchMouse(2, TMouseButton::mbLeft, MouseShift(*e),
                                e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TControlWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(3, b, shiftOf(e->modifiers(), e->buttons()) | ssDouble,
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(3, b, MouseShift(*e) | ssDouble,
                                e->position().toPoint().x(), e->position().toPoint().y());
 }
 

@@ -46,9 +46,6 @@ struct PendingKey {
 
 TShiftState shiftOf(const QKeyEvent& e) { return ShiftFromQt(static_cast<unsigned>(e.modifiers().toInt())); }
 
-TShiftState shiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    return ShiftFromQt(static_cast<unsigned>(m.toInt()), static_cast<unsigned>(b.toInt()));
-}
 
 // The typed character of a key event, or 0 when the key types none (Alt
 // held, Delete, keys without text).
@@ -276,7 +273,7 @@ bool TAppEventFilter::mouse(QWidget* w, QMouseEvent* e) {
         default: break;
     }
     const std::intptr_t lp = (local.y() << 16) | (local.x() & 0xFFFF);
-    if (onMessage(c, msg, shiftOf(e->modifiers(), e->buttons()), lp, g)) return true;
+    if (onMessage(c, msg, MouseShift(e->modifiers(), e->buttons()), lp, g)) return true;
     TDragManager& dm = DragManager();
     if (dm.Source()) {
         if (e->type() == QEvent::MouseMove) return dm.PointerMoved(g);
@@ -308,12 +305,7 @@ bool TAppEventFilter::stockMouse(QWidget* w, TControl* c, QMouseEvent* e) {
     int kind = 2;
     TMouseButton b = TMouseButton::mbLeft;
     if (e->type() != QEvent::MouseMove) {
-        switch (e->button()) {
-            case Qt::LeftButton: b = TMouseButton::mbLeft; break;
-            case Qt::RightButton: b = TMouseButton::mbRight; break;
-            case Qt::MiddleButton: b = TMouseButton::mbMiddle; break;
-            default: return false;
-        }
+        if (!MouseButtonOf(e->button(), b)) return false;
         kind = e->type() == QEvent::MouseButtonPress ? 0 : e->type() == QEvent::MouseButtonRelease ? 1 : 3;
     }
     QPointer<QWidget> alive = c->Widget();
@@ -324,7 +316,7 @@ bool TAppEventFilter::stockMouse(QWidget* w, TControl* c, QMouseEvent* e) {
     if (!alive) return true;
     const QPoint g = e->globalPosition().toPoint();
     const TPoint p = c->ScreenToClient(TPoint{g.x(), g.y()});
-    TShiftState shift = shiftOf(e->modifiers(), e->buttons());
+    TShiftState shift = MouseShift(e->modifiers(), e->buttons());
     if (kind == 3) shift |= ssDouble;
     c->dispatchMouse(kind, b, shift, p.x, p.y);
     return true;
@@ -342,7 +334,7 @@ bool TAppEventFilter::wheel(QWidget* w, QWheelEvent* e) {
     if (delta == 0) return false;
     TControl* c = TControl::FromWidget(w);
     const QPoint g = e->globalPosition().toPoint();
-    const TShiftState shift = shiftOf(e->modifiers(), e->buttons());
+    const TShiftState shift = MouseShift(e->modifiers(), e->buttons());
     if (onMessage(c, WM_MOUSEWHEEL, static_cast<std::uintptr_t>(delta), static_cast<std::intptr_t>(shift), g))
         return true;
     bool handled = false;

@@ -15,29 +15,6 @@
 
 namespace orv::ui {
 
-namespace {
-
-TShiftState shiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
-    TShiftState s = 0;
-    if (m & Qt::ShiftModifier) s |= ssShift;
-    if (m & Qt::AltModifier) s |= ssAlt;
-    if (m & Qt::ControlModifier) s |= ssCtrl;
-    if (b & Qt::LeftButton) s |= ssLeft;
-    if (b & Qt::RightButton) s |= ssRight;
-    if (b & Qt::MiddleButton) s |= ssMiddle;
-    return s;
-}
-
-bool buttonOf(Qt::MouseButton b, TMouseButton& out) {
-    switch (b) {
-        case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
-        case Qt::RightButton: out = TMouseButton::mbRight; return true;
-        case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
-        default: return false;
-    }
-}
-
-}  // namespace
 
 TScrollAreaWidget::TScrollAreaWidget() {
     setProperty(kOwnMouseProperty, true);
@@ -65,28 +42,28 @@ void TScrollAreaWidget::paintEvent(QPaintEvent* e) {
 
 void TScrollAreaWidget::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(0, b, shiftOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(0, b, MouseShift(*e), e->position().toPoint().x(),
                                e->position().toPoint().y());
 }
 
 void TScrollAreaWidget::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(1, b, shiftOf(e->modifiers(), e->buttons()), e->position().toPoint().x(),
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(1, b, MouseShift(*e), e->position().toPoint().x(),
                                e->position().toPoint().y());
 }
 
 void TScrollAreaWidget::mouseMoveEvent(QMouseEvent* e) {
     if (control)
-        control->dispatchMouse(2, TMouseButton::mbLeft, shiftOf(e->modifiers(), e->buttons()),
+        control->dispatchMouse(2, TMouseButton::mbLeft, MouseShift(*e),
                                e->position().toPoint().x(), e->position().toPoint().y());
 }
 
 void TScrollAreaWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     TMouseButton b;
-    if (control && buttonOf(e->button(), b))
-        control->dispatchMouse(3, b, shiftOf(e->modifiers(), e->buttons()) | ssDouble,
+    if (control && MouseButtonOf(e->button(), b))
+        control->dispatchMouse(3, b, MouseShift(*e) | ssDouble,
                                e->position().toPoint().x(), e->position().toPoint().y());
 }
 
