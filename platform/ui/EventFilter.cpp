@@ -70,6 +70,9 @@ public:
     std::vector<QEvent*> inner;  // events we send ourselves, passed through
     PendingKey pending;
     QPoint pointer;
+    /// The widget the last press went to (the one holding the mouse until
+    /// the release).
+    QPointer<QWidget> pressed;
 
 private:
     bool firstSight(QEvent* e);
@@ -251,16 +254,24 @@ bool TAppEventFilter::keyRelease(QWidget* w, QKeyEvent* e) {
 bool TAppEventFilter::mouse(QWidget* w, QMouseEvent* e) {
     const QPoint g = e->globalPosition().toPoint();
     const QPoint local = e->position().toPoint();
-    // Outside the window's shape: the event belongs to what lies beneath.
-    if (!w->mask().isEmpty() && !w->mask().contains(local) && !w->isWindow()) {
+    // Outside the window's shape the event belongs to what lies beneath,
+    // unless the control has the mouse captured: a move with a button held
+    // and the release stay with the control the press went to.
+    const bool held = (e->type() == QEvent::MouseMove && e->buttons() != Qt::NoButton) ||
+                      e->type() == QEvent::MouseButtonRelease;
+    const bool captured = QWidget::mouseGrabber() == w || (held && pressed == w);
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (!captured && !w->mask().isEmpty() && !w->mask().contains(local) && !w->isWindow()) {
         QWidget* parent = w->parentWidget();
         QWidget* beneath = parent->childAt(w->mapToParent(local));
         if (!beneath) beneath = parent;
+        if (press) pressed = beneath;
         QMouseEvent moved(e->type(), beneath->mapFromGlobal(e->globalPosition()), e->scenePosition(),
                           e->globalPosition(), e->button(), e->buttons(), e->modifiers());
         QCoreApplication::sendEvent(beneath, &moved);
         return true;
     }
+    if (press) pressed = w;
     TControl* c = TControl::FromWidget(w);
     unsigned msg = WM_MOUSEMOVE;
     const bool left = e->button() == Qt::LeftButton, right = e->button() == Qt::RightButton;
