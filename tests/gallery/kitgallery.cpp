@@ -16,6 +16,9 @@
 #include "controls/NVResizable.h"
 #include "controls/NVRollup.h"
 #include "controls/NVSizer.h"
+#include "controls/NVColorpan2.h"
+#include "controls/NVDragLabel.h"
+#include "controls/NVDragPanel.h"
 #include "controls/NVEditLabel.h"
 #include "controls/NVJoyStick.h"
 #include "controls/NVProgress.h"
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
     form.SetClientWidth(1060);
-    form.SetClientHeight(840);
+    form.SetClientHeight(1110);
     form.SetColor(RGB(96, 104, 120));
 
     auto label = [&](int x, int y, const std::string& text) {
@@ -260,6 +263,55 @@ int main(int argc, char** argv) {
     sizer->OnNewSize = [sizer](TObject*, int x, int y) {
         zoom.SetValues(x, y);
         sizer->SetText1(zoom.GetText());
+    };
+
+    label(10, 846, "Crop drag panels with their cross-hairs (drag them, or nudge with the joystick), drag labels, colour picker");
+    auto* pic = new tnvpanel(&form);
+    pic->SetParent(&form);
+    pic->SetBounds(10, 866, 700, 230);
+    pic->SetColor(RGB(40, 60, 70));
+    pic->SetBevelOuter(TBevelCut::bvLowered);
+    pic->SetCaption("");
+    auto* topLeft = new tNVDragPanel(pic, &env);
+    topLeft->quad = 4;
+    topLeft->setcap("Click-n-drag to crop");
+    topLeft->position(40, 30);
+    auto* bottomRight = new tNVDragPanel(pic, &env);
+    bottomRight->quad = 1;
+    bottomRight->setcap("Click-n-drag to crop");
+    bottomRight->position(330, 200);
+    auto* frame = new tNVDragLabel(pic, 2);
+    frame->SetHint("click n drag to position the caption");
+    frame->reposition(410, 60, 90, 60);
+    frame->setlshape(frame->Width(), frame->Height(), true);
+    auto* redeye = new tNVDragLabel(pic, 3);
+    redeye->SetColor(clRed);
+    redeye->guides = true;
+    redeye->reposition(590, 80, 50, 40);
+    auto* tabs = new tnvpanel(&form);
+    tabs->SetParent(pic);
+    tabs->SetBounds(380, 200, 300, 12);
+    tabs->SetBevelOuter(TBevelCut::bvLowered);
+    tabs->SetBevelWidth(3);
+    tabs->SetCaption("");
+    auto* tab = new tNVDragLabel(tabs, 1);
+    tab->horz = true;
+    tab->SetTop(0);
+    tab->setposx(160);
+    tab->settriangle();
+
+    auto* picker = new tNVColorpan2(&form);
+    picker->SetLeft(730);
+    picker->SetTop(866);
+    auto* picked = new TLabel(&form);
+    picked->SetParent(&form);
+    picked->SetBounds(845, 1076, 200, 16);
+    picked->Font.Color = clWhite;
+    picked->SetTransparent(true);
+    picked->SetCaption("Apply: none yet");
+    picker->OnChange = [picked](TObject*, TColor c) {
+        picked->SetCaption("Apply: " + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
+                           std::to_string(GetBValue(c)));
     };
 
     form.Show();
