@@ -239,85 +239,76 @@ private:
     std::vector<std::string>* log_;
 };
 
+// A list "L" of pictures p0, p1, ... whose controllers log where they are
+// placed, on a 2 x 2 page; with `inner` a sub-list follows p1.
+struct PageWorld {
+    PageWorld(int pictures, bool inner) : w(true) {
+        ClearPictureClasses();
+        RegisterPictureClass("jpeg", [this](tNVEnvironment* e, const std::string& name) {
+            auto* p = new CellPicture(e, name, &log);
+            shown.emplace_back(p);
+            return p;
+        });
+        w.env.autothumbs = true;
+        w.env.thumbsx = 2;
+        w.env.thumbsy = 2;
+        list = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "L");
+        for (int i = 0; i < pictures; ++i) {
+            const std::string f = t.file("p" + std::to_string(i) + ".jpg");
+            orvtest::WriteFile(f, "x");
+            new tNVPlayItemJPEG(&w.env, f, list->SubList.get(), "General", "p" + std::to_string(i));
+            if (inner && i == 1) new tNVPlayItemPL(&w.env, "", list->SubList.get(), "General", "inner");
+        }
+        list->SubList->SetOpen(true);
+    }
+    ~PageWorld() {
+        for (tNVPlayItem* item : list->SubList->Items()) item->QuietClose = true;
+        w.root.reset();
+        shown.clear();
+        ClearPictureClasses();
+    }
+
+    orvtest::TempDir t;
+    ListWorld w;
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<tNVPicture>> shown;
+    tNVPlayItemPL* list = nullptr;
+};
+
 }  // namespace
 
 // An open page plays the pictures after it into a grid of cells, row by
 // row, until the page is full; sub-lists and locked items take no cell.
 TEST(ItemKinds, ThumbnailPagePlaysItsPictures) {
-    orvtest::TempDir t;
-    ListWorld w(true);
-    std::vector<std::string> log;
-    std::vector<std::unique_ptr<tNVPicture>> shown;
-    ClearPictureClasses();
-    RegisterPictureClass("jpeg", [&](tNVEnvironment* e, const std::string& name) {
-        auto* p = new CellPicture(e, name, &log);
-        shown.emplace_back(p);
-        return p;
-    });
-    w.env.autothumbs = true;
-    w.env.thumbsx = 2;
-    w.env.thumbsy = 2;
-    auto* l = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "L");
-    for (int i = 0; i < 6; ++i) {
-        const std::string f = t.file("p" + std::to_string(i) + ".jpg");
-        orvtest::WriteFile(f, "x");
-        new tNVPlayItemJPEG(&w.env, f, l->SubList.get(), "General", "p" + std::to_string(i));
-        if (i == 1) new tNVPlayItemPL(&w.env, "", l->SubList.get(), "General", "inner");
-    }
-    l->SubList->SetOpen(true);
+    PageWorld p(6, true);
+    ListWorld& w = p.w;
     w.Rows();
     ASSERT_EQ(ThumbPages(&w.env).size(), 2u);
     w.env.AParentSize = [] { return TPoint{400, 300}; };
     w.requests.clear();
-    l->SubList->Replay(1, true);
+    p.list->SubList->Replay(1, true);
     const int px = w.env.sz->Display->width() + w.env.sz->Border->width();
     const int py = w.env.sz->Display->height() + w.env.sz->Border->height();
     ASSERT_GT(px, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"p0@0,0", "p1@" + std::to_string(px) + ",0",
-                                             "p2@0," + std::to_string(py),
-                                             "p3@" + std::to_string(px) + "," + std::to_string(py)}));
+    EXPECT_EQ(p.log, (std::vector<std::string>{"p0@0,0", "p1@" + std::to_string(px) + ",0",
+                                               "p2@0," + std::to_string(py),
+                                               "p3@" + std::to_string(px) + "," + std::to_string(py)}));
     EXPECT_EQ(w.env.Thumbset, 1);
-    EXPECT_EQ(w.env.Thumbpl, l->SubList.get());
+    EXPECT_EQ(w.env.Thumbpl, p.list->SubList.get());
     EXPECT_EQ(w.env.thumbname, "Pg 1 thumbs");
     EXPECT_EQ(w.requests.back(), 14);
-    for (tNVPlayItem* item : l->SubList->Items()) item->QuietClose = true;
-    w.root.reset();
-    shown.clear();
-    ClearPictureClasses();
 }
 
 // The cells of a page are a pitch apart that holds the gap between cells:
 // 400 x 300 with a gap of 8 gives 196 x 146 cells, 204 and 154 apart.
 TEST(ItemKinds, ThumbnailCellPitchHoldsTheGap) {
-    orvtest::TempDir t;
-    ListWorld w(true);
-    std::vector<std::string> log;
-    std::vector<std::unique_ptr<tNVPicture>> shown;
-    ClearPictureClasses();
-    RegisterPictureClass("jpeg", [&](tNVEnvironment* e, const std::string& name) {
-        auto* p = new CellPicture(e, name, &log);
-        shown.emplace_back(p);
-        return p;
-    });
-    w.env.autothumbs = true;
-    w.env.thumbsx = 2;
-    w.env.thumbsy = 2;
+    PageWorld p(4, false);
+    ListWorld& w = p.w;
     w.env.minspace = 8;
-    auto* l = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "L");
-    for (int i = 0; i < 4; ++i) {
-        const std::string f = t.file("p" + std::to_string(i) + ".jpg");
-        orvtest::WriteFile(f, "x");
-        new tNVPlayItemJPEG(&w.env, f, l->SubList.get(), "General", "p" + std::to_string(i));
-    }
-    l->SubList->SetOpen(true);
     w.Rows();
     w.env.AParentSize = [] { return TPoint{400, 300}; };
-    l->SubList->Replay(1, false);
+    p.list->SubList->Replay(1, false);
     EXPECT_EQ(w.env.sz->Display->width(), 196);
     EXPECT_EQ(w.env.sz->Display->height(), 146);
-    EXPECT_EQ(log, (std::vector<std::string>{"p0@0,0", "p1@204,0", "p2@0,154", "p3@204,154"}));
-    for (tNVPlayItem* item : l->SubList->Items()) item->QuietClose = true;
-    w.root.reset();
-    shown.clear();
-    ClearPictureClasses();
+    EXPECT_EQ(p.log, (std::vector<std::string>{"p0@0,0", "p1@204,0", "p2@0,154", "p3@204,154"}));
 }
