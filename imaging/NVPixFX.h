@@ -4,11 +4,12 @@
 // brightness, saturation, blur and sharpen) and the colour fields of the
 // colour picker; they all work in place on a TNVPixBuf.
 //
-// The geometry effects (rotation, straightening, tilts, star shape) and the
-// edging, bevel, overlay and red-eye effects live in their own units of the
-// same namespace (imaging/NVPixFXGeometry.h, imaging/NVPixFXEdges.h),
-// included at the end of this header, so that including NVPixFX.h gives the
-// whole library.
+// The geometry effects (rotation, straightening, tilts, star shape), the
+// edging, bevel, overlay and red-eye effects, the colour analysis with its
+// graphs and the gradient, swirl and blend generators live in their own
+// units of the same namespace (imaging/NVPixFXGeometry.h, NVPixFXEdges.h,
+// NVPixFXAnalysis.h, NVPixFXGenerate.h), included at the end of this header,
+// so that including NVPixFX.h gives the whole library.
 
 #include <array>
 #include <cstdint>
@@ -96,5 +97,7 @@ void HueSpectrum(TNVPixBuf& bmp, int n);
 
 }  // namespace orv::NVPixFX
 
+#include "imaging/NVPixFXAnalysis.h"
 #include "imaging/NVPixFXEdges.h"
+#include "imaging/NVPixFXGenerate.h"
 #include "imaging/NVPixFXGeometry.h"
