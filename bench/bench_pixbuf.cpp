@@ -15,6 +15,7 @@
 #include <string>
 
 #include "imaging/NVPixBuf.h"
+#include "bench/PpmWriter.h"
 #include "imaging/NVPixFX.h"
 
 using namespace orv;
@@ -49,26 +50,7 @@ const TNVPixBuf& source() {
     return *src;
 }
 
-int writePpm(const char* path) {
-    const TNVPixBuf& p = source();
-    FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::perror(path);
-        return 1;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", p.Width(), p.Height());
-    std::string line(size_t(3 * p.Width()), '\0');
-    for (int y = 0; y < p.Height(); ++y) {
-        const uint8_t* s = p.Row(y);
-        for (int x = 0; x < p.Width(); ++x) {  // BGR -> RGB
-            line[size_t(3 * x)] = char(s[3 * x + 2]);
-            line[size_t(3 * x + 1)] = char(s[3 * x + 1]);
-            line[size_t(3 * x + 2)] = char(s[3 * x]);
-        }
-        std::fwrite(line.data(), 1, line.size(), f);
-    }
-    return std::fclose(f) == 0 ? 0 : 1;
-}
+int writePpm(const char* path) { return benchsupport::WritePpm(source(), path); }
 
 void BM_ResizeBilinear(benchmark::State& st) {
     const TNVPixBuf& src = source();

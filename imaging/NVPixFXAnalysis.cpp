@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,20 +25,20 @@ TAutoColorAnalysis& last() {
     return a;
 }
 
-/// The bins of one pixel's hue, saturation and value, indexed without any
-/// arithmetic beyond a subtraction.
+/// Tables that give a pixel's hue, saturation and value bins without any
+/// floating point: the hue as the colour model computes it is n x 60 /
+/// delta (n the difference of the other two channels) rounded with halves
+/// to even, plus the start of the largest channel's sector, wrapped into
+/// 0..360 before the rounding; the rounding is symmetric and the starts
+/// and the wrap are even, so one triangle of rounded n x 60 / delta for n =
+/// 0..delta serves every sector and sign.
 struct THsvBins {
-    uint8_t level[256];          // Trunc(x / 3)
-    uint8_t overall[3 * 255 + 1];  // Trunc(sum / 9)
-    uint8_t value[256];          // Trunc(V / 2) by the largest channel
-    uint8_t sat[256 * 256];      // Trunc(S / 2) by [largest][largest - smallest]
-    // Trunc(H / 5) by [sector][delta][n + 255]: sector 0 red largest (n = G -
-    // B), 1 green (n = B - R), 2 blue (n = R - G).
-    std::vector<uint8_t> hue = std::vector<uint8_t>(size_t(3) * 256 * 511, 0);
+    uint8_t value[256];            // Trunc(V / 2) by the largest channel
+    uint8_t sat[256 * 256];        // Trunc(S / 2) by [largest][largest - smallest]
+    uint8_t turn[256 * 257 / 2];   // rounded n x 60 / delta at delta (delta + 1) / 2 + n
+    uint8_t hue[361];              // Trunc(H / 5)
 
     THsvBins() {
-        for (int i = 0; i < 256; ++i) level[i] = uint8_t(i / 3);
-        for (int i = 0; i <= 3 * 255; ++i) overall[i] = uint8_t(i / 9);
         for (int mx = 0; mx < 256; ++mx) {
             int h = 0, s = 0, v = 0;
             NVColors::RGBtoHSV(mx, mx, mx, h, s, v);
@@ -48,16 +49,11 @@ struct THsvBins {
                 sat[mx * 256 + d] = uint8_t(s / 2);
             }
         }
-        // The hue as the colour model computes it: n x 60 / delta plus the
-        // sector's start, wrapped into 0..360, rounded with halves to even.
-        for (int sector = 0; sector < 3; ++sector)
-            for (int d = 1; d < 256; ++d)
-                for (int n = -d; n <= d; ++n) {
-                    long double x = static_cast<long double>(n) * 60 / static_cast<long double>(d) + 120 * sector;
-                    if (x < 0) x += 360;
-                    const int h = static_cast<int>(std::rintl(x));
-                    hue[(size_t(sector) * 256 + size_t(d)) * 511 + size_t(n + 255)] = uint8_t(h / 5);
-                }
+        for (int d = 0; d < 256; ++d)
+            for (int n = 0; n <= d; ++n)
+                turn[d * (d + 1) / 2 + n] =
+                    d == 0 ? 0 : uint8_t(std::rintl(static_cast<long double>(n) * 60 / static_cast<long double>(d)));
+        for (int h = 0; h <= 360; ++h) hue[h] = uint8_t(h / 5);
     }
 };
 
@@ -75,34 +71,54 @@ int share(uint64_t count, uint64_t n) {
     return static_cast<int>(q);
 }
 
+// Counters by the values themselves; binned once at the end.
+struct TCounters {
+    uint32_t r[256], g[256], b[256], sum[3 * 255 + 1], value[256], sat[51], hue[73];
+};
+
 void countPixels(const TNVPixBuf& bmp, TAutoColorAnalysis& a) {
     const THsvBins& t = bins();
     // Two sets of counters, taken by turns, so that a run of equal pixels
     // does not wait on its own last increment.
-    std::array<std::array<uint32_t, HistogramBins>, 7> c[2]{};
-    const uint8_t* hue = t.hue.data();
+    auto c = std::make_unique<TCounters[]>(2);
+    std::memset(c.get(), 0, 2 * sizeof(TCounters));
+    const auto count = [&t](TCounters& k, const uint8_t* p) {
+        const int b = p[0], g = p[1], r = p[2];
+        ++k.r[r];
+        ++k.g[g];
+        ++k.b[b];
+        ++k.sum[r + g + b];
+        const int mx = std::max({r, g, b});
+        const int d = mx - std::min({r, g, b});
+        ++k.value[mx];
+        ++k.sat[t.sat[mx * 256 + d]];
+        // Ties for the largest go to red, then green; grey counts as hue 0.
+        const int start = r == mx ? 0 : g == mx ? 120 : 240;
+        const int n = r == mx ? g - b : g == mx ? b - r : r - g;
+        const int turn = t.turn[d * (d + 1) / 2 + (n < 0 ? -n : n)];
+        // Below red's start the hue wraps round to just under 360.
+        const int h = n < 0 ? start - turn + (start == 0 ? 360 : 0) : start + turn;
+        ++k.hue[d == 0 ? 0 : t.hue[h]];
+    };
     const int w = bmp.Width();
     for (int y = 0; y < bmp.Height(); ++y) {
         const uint8_t* p = bmp.Row(y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            auto& k = c[x & 1];
-            const int b = p[0], g = p[1], r = p[2];
-            ++k[hgRed][t.level[r]];
-            ++k[hgGreen][t.level[g]];
-            ++k[hgBlue][t.level[b]];
-            ++k[hgOverall][t.overall[r + g + b]];
-            const int mx = std::max({r, g, b});
-            const int d = mx - std::min({r, g, b});
-            ++k[hgValue][t.value[mx]];
-            ++k[hgSaturation][t.sat[mx * 256 + d]];
-            // Ties for the largest go to red, then green; grey counts as hue 0.
-            const int sector = r == mx ? 0 : g == mx ? 1 : 2;
-            const int n = sector == 0 ? g - b : sector == 1 ? b - r : r - g;
-            ++k[hgHue][d == 0 ? 0 : hue[(size_t(sector) * 256 + size_t(d)) * 511 + size_t(n + 255)]];
+        int x = 0;
+        for (; x + 1 < w; x += 2, p += 6) {
+            count(c[0], p);
+            count(c[1], p + 3);
         }
+        if (x < w) count(c[0], p);
     }
-    for (int h = 0; h < 7; ++h)
-        for (int i = 0; i < HistogramBins; ++i) a.Counts[h][i] = c[0][h][i] + c[1][h][i];
+    for (int i = 0; i < 256; ++i) {
+        a.Counts[hgRed][i / 3] += c[0].r[i] + c[1].r[i];
+        a.Counts[hgGreen][i / 3] += c[0].g[i] + c[1].g[i];
+        a.Counts[hgBlue][i / 3] += c[0].b[i] + c[1].b[i];
+        a.Counts[hgValue][t.value[i]] += c[0].value[i] + c[1].value[i];
+    }
+    for (int i = 0; i <= 3 * 255; ++i) a.Counts[hgOverall][i / 9] += c[0].sum[i] + c[1].sum[i];
+    for (int i = 0; i < 51; ++i) a.Counts[hgSaturation][i] = c[0].sat[i] + c[1].sat[i];
+    for (int i = 0; i < 73; ++i) a.Counts[hgHue][i] = c[0].hue[i] + c[1].hue[i];
 }
 
 void analyse(const TNVPixBuf& bmp, TAutoColorAnalysis& a) {
