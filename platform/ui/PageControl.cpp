@@ -1,5 +1,6 @@
 #include "platform/ui/PageControl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -7,6 +8,7 @@
 
 #include "platform/base/Exceptions.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/EventFilter.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtCanvas.h"
@@ -151,6 +153,7 @@ void TTabSheet::SetBounds(int left, int top, int width, int height) {
 // ---------------------------------------------------------------- TPageControl
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, ui::MakeWidget<TPageWidget>()) {
+    SetTabStop(true);
     SetColor(clBtnFace);
     SetBounds(0, 0, 289, 193);
 }
@@ -207,11 +210,19 @@ void TPageControl::SetActivePage(TTabSheet* s) {
         return;
     }
     TTabSheet* old = active_;
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInOld = old && focus && (focus == old->Widget() || old->Widget()->isAncestorOf(focus));
     active_ = s;
     if (s) {
         placeSheet(s);
         s->BringToFront();
         s->setShown(true);
+    }
+    // The focus leaves a sheet that goes: to the new sheet's first control,
+    // else to the tabs.
+    if (focusInOld) {
+        TWinControl* first = s ? s->FindNextControl(nullptr, true, true) : nullptr;
+        ui::FocusControl(first ? first : this);
     }
     if (old && old->pageControl_ == this && old != active_) old->setShown(false);
     if (active_) scrollTabInView(active_->TabIndex());

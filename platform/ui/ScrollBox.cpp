@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollBox.h"
 
+#include <QApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, ui::MakeWidget<ui
             if (notches && bar.IsScrollBarVisible()) bar.SetPosition(bar.Position() - notches * 3 * bar.Increment());
         });
     };
+    QObject::connect(qApp, &QApplication::focusChanged, a, [this](QWidget*, QWidget* now) { focusMovedTo(now); });
     QObject::connect(a->verticalScrollBar(), &QScrollBar::valueChanged, a, [this](int v) { barMoved(true, v); });
     QObject::connect(a->horizontalScrollBar(), &QScrollBar::valueChanged, a, [this](int v) { barMoved(false, v); });
     SetColor(clBtnFace);
@@ -67,6 +69,7 @@ TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, ui::MakeWidget<ui
 TScrollBox::~TScrollBox() {
     destroying_ = true;
     if (auto* a = area()) {
+        QObject::disconnect(qApp, &QApplication::focusChanged, a, nullptr);
         a->control = nullptr;
         a->onWheel = nullptr;
     }
@@ -210,18 +213,31 @@ void TScrollBox::ScrollBy(int dx, int dy) {
     Invalidate();
 }
 
+bool TScrollBox::contains(const TControl* c) const {
+    for (const TControl* p = c ? c->Parent() : nullptr; p; p = p->Parent())
+        if (p == this) return true;
+    return false;
+}
+
 void TScrollBox::ScrollInView(TControl* c) {
-    if (!c || c->Parent() != this) return;
+    if (!contains(c) || !c->Widget()) return;
+    const QPoint at = c->Widget()->mapTo(ClientWidget(), QPoint(0, 0));
     auto fit = [](int start, int size, int client) {
         // The shift (in content terms) that brings [start, start + size) in.
         if (start < 0) return start;
         if (start + size > client) return std::min(start, start + size - client);
         return 0;
     };
-    const int dx = fit(c->Left(), c->Width(), ClientWidth());
-    const int dy = fit(c->Top(), c->Height(), ClientHeight());
+    const int dx = fit(at.x(), c->Width(), ClientWidth());
+    const int dy = fit(at.y(), c->Height(), ClientHeight());
     if (dx) horz_.SetPosition(horz_.position_ + dx);
     if (dy) vert_.SetPosition(vert_.position_ + dy);
+}
+
+void TScrollBox::focusMovedTo(QWidget* w) {
+    if (!autoScroll_ || destroying_ || !w) return;
+    TControl* c = TControl::FromWidget(w);
+    if (c && c != this) ui::Guarded([&] { ScrollInView(c); });
 }
 
 }  // namespace orv

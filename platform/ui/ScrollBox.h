@@ -15,6 +15,8 @@
 //   0. Positions stay within 0..Range - client size.
 // - Tracking bars scroll while the thumb is dragged; others when it is let
 //   go. The wheel scrolls the vertical bar three increments a notch.
+// - With AutoScroll a control inside that takes the focus is scrolled into
+//   view.
 
 #include "platform/ui/BorderStyle.h"
 #include "platform/ui/Controls.h"
@@ -78,8 +80,9 @@ public:
     void SetAutoScroll(bool on);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle b);
-    /// Scrolls as little as needed to show the child whole (or its top-left
-    /// when it is larger than the client area).
+    /// Scrolls as little as needed to show a control inside the box whole
+    /// (or its top-left when it is larger than the client area); other
+    /// controls are ignored.
     void ScrollInView(TControl* c);
     /// Moves the content by (dx, dy) the way scrolling does.
     void ScrollBy(int dx, int dy);
@@ -101,6 +104,8 @@ private:
     void updateBars();
     void scrollTo(bool vertical, int pos);
     void barMoved(bool vertical, int value);
+    bool contains(const TControl* c) const;
+    void focusMovedTo(QWidget* w);
 
     TControlScrollBar horz_{this, false};
     TControlScrollBar vert_{this, true};

@@ -175,6 +175,9 @@ TEST_F(Pages, KeysSelectTheNeighbouringTabs) {
     EXPECT_EQ(pc->ActivePage(), sheets[2]);
     EXPECT_EQ(log, (Log{"changing One", "change Two", "changing Two", "change One", "changing One", "change Three"}));
 
+    // The focus was on the sheet that went: the tabs have it now.
+    EXPECT_TRUE(pc->Focused());
+
     // Arrows on the focused tabs move one tab and stop at the ends.
     log.clear();
     pc->Widget()->setFocus();
@@ -183,6 +186,34 @@ TEST_F(Pages, KeysSelectTheNeighbouringTabs) {
     QTest::keyClick(pc->Widget(), Qt::Key_Left);
     EXPECT_EQ(pc->ActivePage(), sheets[1]);
     EXPECT_EQ(log, (Log{"changing Three", "change Two"}));
+}
+
+TEST_F(Pages, TheFocusLeavesAHiddenSheetForTheNextSheetsFirstControl) {
+    TTabSheet* one = add("One");
+    TTabSheet* two = add("Two");
+    add("Three");
+    auto* e1 = new TEdit(&form);
+    e1->SetParent(one);
+    auto* e2 = new TEdit(&form);
+    e2->SetParent(two);
+    e2->SetTop(30);
+    auto* e3 = new TEdit(&form);
+    e3->SetParent(two);
+    for (TEdit* e : {e1, e2, e3}) e->SetTabStop(true);
+    e3->SetTabOrder(0);
+    EXPECT_TRUE(pc->TabStop());
+    show();
+    e1->SetFocus();
+    QTest::keyClick(e1->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pc->ActivePage(), two);
+    EXPECT_TRUE(e3->Focused());  // first in the sheet's tab order
+    QTest::keyClick(e3->Widget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(pc->Focused());  // nothing to focus on the third sheet
+    // Changing pages while the focus is elsewhere leaves it there.
+    e1->SetParent(&form);
+    e1->SetFocus();
+    pc->SetActivePage(two);
+    EXPECT_TRUE(e1->Focused());
 }
 
 TEST_F(Pages, TakingTheActiveSheetOutShowsTheNextWrapping) {

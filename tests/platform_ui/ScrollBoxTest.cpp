@@ -5,9 +5,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
+#include <QTest>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/QtConvert.h"
@@ -139,4 +142,48 @@ TEST(ScrollBox, TrackingBarsScrollWhileTheThumbIsDragged) {
     sb->setSliderPosition(90);
     EXPECT_EQ(f.box->VertScrollBar().Position(), 90);
     sb->setSliderDown(false);
+}
+
+TEST(ScrollBox, ScrollInViewBringsInANestedControlByTheLeastShift) {
+    BoxFixture f;
+    TPanel* holder = f.child(0, 0, 150, 400, clWhite);
+    auto* inner = new TPanel(&f.form);
+    inner->SetParent(holder);
+    inner->SetBounds(10, 250, 50, 30);
+    ASSERT_EQ(f.box->ClientHeight(), 100);
+    f.box->ScrollInView(inner);  // its bottom comes to the bottom edge
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 180);
+    f.box->ScrollInView(inner);  // in view already: nothing moves
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 180);
+    f.box->ScrollInView(holder);  // taller than the box: its top comes in
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 0);
+    TPanel* outside = new TPanel(&f.form);
+    outside->SetParent(&f.form);
+    outside->SetBounds(0, 250, 10, 10);
+    f.box->ScrollInView(outside);  // not inside: ignored
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 0);
+}
+
+TEST(ScrollBox, AControlTakingTheFocusIsScrolledIntoView) {
+    BoxFixture f;
+    std::vector<TEdit*> edits;
+    for (int i = 0; i < 6; ++i) {
+        auto* e = new TEdit(&f.form);
+        e->SetParent(f.box);
+        e->SetBounds(0, i * 40, 120, 21);
+        e->SetTabStop(true);
+        edits.push_back(e);
+    }
+    f.form.Show();
+    f.form.Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.Window()));
+    edits[4]->SetFocus();
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 160 + 21 - 100);
+    EXPECT_EQ(edits[4]->Top(), 100 - 21);
+    edits[0]->SetFocus();
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 0);
+    f.box->SetAutoScroll(false);
+    f.box->VertScrollBar().SetRange(240);
+    edits[5]->SetFocus();
+    EXPECT_EQ(f.box->VertScrollBar().Position(), 0);
 }
