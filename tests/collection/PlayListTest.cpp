@@ -589,6 +589,14 @@ std::string PictureRecord(const std::string& file, const std::string& descriptio
            Line(0xD1, description) + Line(0xC8, "0") + Line(0xCD, "jpeg") + Line(0xD5, ".jpg");
 }
 
+// A folder "Photos" holding a.jpg.
+std::string FolderWithAPicture(orvtest::TempDir& t) {
+    const std::string dir = t.file("Photos");
+    ForceDirectories(dir);
+    orvtest::WriteFile(dir + "/a.jpg", "a");
+    return dir;
+}
+
 tNVPlayItemPLdir* OpenFolder(ListWorld& w, const std::string& dir, const std::string& name) {
     auto* f = new tNVPlayItemPLdir(&w.env, "", dir, w.root.get(), "General", name);
     f->SubList->Toggle(false, false);
@@ -603,9 +611,7 @@ tNVPlayItemPLdir* OpenFolder(ListWorld& w, const std::string& dir, const std::st
 // list read from its own information file gives nothing to the others.
 TEST(PlayList, ReadingGivesTextsOnlyToOpenFolderLists) {
     orvtest::TempDir t;
-    const std::string dir = t.file("Photos");
-    ASSERT_TRUE(ForceDirectories(dir));
-    orvtest::WriteFile(dir + "/a.jpg", "a");
+    const std::string dir = FolderWithAPicture(t);
     ListWorld w;
     tNVPlayItemPLdir* closed = OpenFolder(w, dir, "Closed");
     closed->SubList->Toggle(false, false);
@@ -644,9 +650,7 @@ TEST(PlayList, ReadingGivesTextsOnlyToOpenFolderLists) {
 // it, though the other comes first in the tree.
 TEST(PlayList, ReadingLooksFirstInTheFolderListOfTheLastMatch) {
     orvtest::TempDir t;
-    const std::string dir = t.file("Photos");
-    ASSERT_TRUE(ForceDirectories(dir));
-    orvtest::WriteFile(dir + "/a.jpg", "a");
+    const std::string dir = FolderWithAPicture(t);
     ListWorld w;
     tNVPlayItemPLdir* first = OpenFolder(w, dir, "First");  // scanned before b.jpg came
     orvtest::WriteFile(dir + "/b.jpg", "b");
