@@ -334,7 +334,7 @@ int TPageControl::tabWidthOf(TTabSheet* s) const {
     return w;
 }
 
-std::vector<int> TPageControl::tabLefts() const {
+std::vector<int> TPageControl::tabLefts(int first) const {
     const std::vector<TTabSheet*> t = tabs();
     std::vector<int> v(t.size() + 1);
     int x = 0;
@@ -343,57 +343,47 @@ std::vector<int> TPageControl::tabLefts() const {
         x += tabWidthOf(t[i]);
     }
     v[t.size()] = x;
-    const int shift = 2 - v[static_cast<size_t>(std::min<int>(first_, static_cast<int>(t.size())))];
+    const int shift = 2 - v[static_cast<size_t>(std::clamp(first, 0, static_cast<int>(t.size())))];
     for (int& l : v) l += shift;
     return v;
 }
 
-bool TPageControl::TabArrowsShown() const {
-    const std::vector<TTabSheet*> t = tabs();
-    int total = 0;
-    for (TTabSheet* s : t) total += tabWidthOf(s);
-    return 2 + total + 2 > Width();
+bool TPageControl::arrowsFor(const std::vector<int>& lefts) const {
+    return 2 + lefts.back() - lefts.front() + 2 > Width();
 }
+
+bool TPageControl::TabArrowsShown() const { return arrowsFor(tabLefts(0)); }
 
 TRect TPageControl::arrowRect(bool right) const {
     const int r = right ? Width() : Width() - kArrowWidth;
     return TRect{r - kArrowWidth, 2, r, rowBottom() - 1};
 }
 
-int TPageControl::tabsRight() const { return TabArrowsShown() ? arrowRect(false).Left : Width(); }
-
-void TPageControl::setFirst(int first) {
-    const int n = TabCount();
-    int maxFirst = 0;
-    if (TabArrowsShown()) {
-        // Scroll no further than the point where the last tab shows whole.
-        const int saved = first_;
+void TPageControl::scrollTabInView(int tab) {
+    // Lefts with nothing scrolled off: with f scrolled off, tab i ends at
+    // v[i + 1] - v[f] + 2.
+    const std::vector<int> v = tabLefts(0);
+    const int n = static_cast<int>(v.size()) - 1;
+    if (!arrowsFor(v)) {
         first_ = 0;
-        const std::vector<int> v = tabLefts();
-        first_ = saved;
-        const int room = tabsRight() - 2;
-        while (maxFirst < n - 1 && v[static_cast<size_t>(n)] - v[static_cast<size_t>(maxFirst)] > room) ++maxFirst;
+        return;
+    }
+    const int right = arrowRect(false).Left;
+    auto endsBy = [&](int i, int f) { return v[static_cast<size_t>(i) + 1] - v[static_cast<size_t>(f)] + 2 <= right; };
+    // Scroll no further than the point where the last tab shows whole.
+    int maxFirst = 0;
+    while (maxFirst < n - 1 && !endsBy(n - 1, maxFirst)) ++maxFirst;
+    int first = std::clamp(first_, 0, maxFirst);
+    if (tab >= 0 && tab < n) {
+        if (tab < first) first = tab;
+        while (first < tab && !endsBy(tab, first)) ++first;
     }
     first_ = std::clamp(first, 0, maxFirst);
 }
 
-void TPageControl::scrollTabInView(int tab) {
-    if (tab < 0) {
-        setFirst(first_);
-        return;
-    }
-    if (tab < first_) {
-        setFirst(tab);
-        return;
-    }
-    setFirst(first_);
-    const int right = tabsRight();
-    while (first_ < tab) {
-        const std::vector<int> v = tabLefts();
-        if (v[static_cast<size_t>(tab) + 1] <= right) break;
-        ++first_;
-    }
-    setFirst(first_);
+void TPageControl::setFirst(int first) {
+    first_ = first;
+    scrollTabInView(-1);
 }
 
 void TPageControl::tabsChanged() {
@@ -403,23 +393,26 @@ void TPageControl::tabsChanged() {
     Invalidate();
 }
 
-TRect TPageControl::TabRect(int tab) const {
-    if (tab < 0 || tab >= TabCount()) return TRect{0, 0, 0, 0};
-    const std::vector<int> v = tabLefts();
-    return TRect{v[static_cast<size_t>(tab)], 2, v[static_cast<size_t>(tab) + 1], rowBottom()};
+TRect TPageControl::tabRectOf(const std::vector<int>& lefts, int tab) const {
+    if (tab < 0 || tab + 1 >= static_cast<int>(lefts.size())) return TRect{0, 0, 0, 0};
+    return TRect{lefts[static_cast<size_t>(tab)], 2, lefts[static_cast<size_t>(tab) + 1], rowBottom()};
 }
+
+TRect TPageControl::TabRect(int tab) const { return tabRectOf(tabLefts(first_), tab); }
 
 int TPageControl::IndexOfTabAt(int x, int y) const {
     const TPoint p{x, y};
-    if (TabArrowsShown() && x >= arrowRect(false).Left && y < rowBottom()) return -1;
-    if (x >= tabsRight()) return -1;
+    const std::vector<int> v = tabLefts(first_);
+    const bool arrows = arrowsFor(tabLefts(0));
+    const int right = arrows ? arrowRect(false).Left : Width();
+    if (x >= right) return -1;
     const int active = active_ ? active_->TabIndex() : -1;
     if (active >= first_) {
-        const TRect r = TabRect(active);
+        const TRect r = tabRectOf(v, active);
         if (TRect{r.Left - 2, 0, r.Right + 2, r.Bottom + 1}.Contains(p)) return active;
     }
-    for (int i = first_; i < TabCount(); ++i)
-        if (TabRect(i).Contains(p)) return i;
+    for (int i = first_; i + 1 < static_cast<int>(v.size()); ++i)
+        if (tabRectOf(v, i).Contains(p)) return i;
     return -1;
 }
 
@@ -529,13 +522,15 @@ void TPageControl::Paint() {
     const std::vector<TTabSheet*> t = tabs();
     const int n = static_cast<int>(t.size());
     const int active = active_ ? active_->TabIndex() : -1;
-    const int right = tabsRight();
+    const std::vector<int> lefts = tabLefts(first_);
+    const bool arrows = arrowsFor(tabLefts(0));
+    const int right = arrows ? arrowRect(false).Left : Width();
     // The others first, then the active tab over the frame's top edge.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = first_; i < n; ++i) {
             const bool isActive = i == active;
             if (isActive != (pass == 1)) continue;
-            TRect r = TabRect(i);
+            TRect r = tabRectOf(lefts, i);
             if (r.Left >= right) break;
             if (isActive) r = TRect{r.Left - 2, 0, r.Right + 2, r.Bottom + 2};
             drawTabFrame(c, r);
@@ -546,7 +541,7 @@ void TPageControl::Paint() {
         }
     }
 
-    if (TabArrowsShown()) {
+    if (arrows) {
         c.Brush.Style = TBrushStyle::bsSolid;
         c.Brush.Color = EffectiveColor();
         c.FillRect(TRect{right, 0, Width(), rowBottom()});
@@ -557,7 +552,7 @@ void TPageControl::Paint() {
             ui::Frame3D(c, a, cl3DLight, clBtnShadow, 1);
             c.Brush.Color = clBtnFace;
             c.FillRect(a);
-            const bool can = toRight ? TabRect(n - 1).Right > right : first_ > 0;
+            const bool can = toRight ? tabRectOf(lefts, n - 1).Right > right : first_ > 0;
             const TColor ink = can ? clBtnText : clGrayText;
             c.Pen.Color = ink;
             c.Brush.Color = ink;

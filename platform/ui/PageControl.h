@@ -156,12 +156,14 @@ private:
     void tabsChanged();
     std::vector<TTabSheet*> tabs() const;
     int tabWidthOf(TTabSheet* s) const;
-    /// The lefts of the tabs (tab 0 at 2 when none is scrolled off), plus
-    /// the right end of the last.
-    std::vector<int> tabLefts() const;
+    /// The lefts of the tabs with `first` tabs scrolled off (tab `first` at
+    /// 2), plus the right end of the last.
+    std::vector<int> tabLefts(int first) const;
+    /// True when tabs laid out at `lefts` do not fit (the arrows show).
+    bool arrowsFor(const std::vector<int>& lefts) const;
+    TRect tabRectOf(const std::vector<int>& lefts, int tab) const;
     int rowBottom() const { return 2 + TabHeight(); }
     TRect arrowRect(bool right) const;
-    int tabsRight() const;
     void scrollTabInView(int tab);
     void setFirst(int first);
     void userSelect(TTabSheet* s);
