@@ -19,6 +19,7 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/QtConvert.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollBox.h"
 
 using namespace orv;
@@ -586,4 +587,35 @@ TEST_F(Markers, FrameOnAnEmptyParentAndTinyShapesStayWhole) {
         f->setlshape(w, h, false);
     }
     SUCCEED();
+}
+
+TEST_F(Markers, JoystickNudgesCarryThePointerAlongWhereItCanBeMoved) {
+    tNVDragPanel* p = makePanel();
+    p->position(100, 100);
+    if (!SetCursorPos(400, 300)) GTEST_SKIP() << "this display does not let programs move the pointer";
+    uint16_t key = VK_LEFT;
+    p->keydown(key, ssShift);
+    EXPECT_EQ(p->pointx(), 90);
+    EXPECT_EQ(GetCursorPos(), (TPoint{390, 300}));
+    // At the bound the point stops, and so does the pointer.
+    p->position(-10, 100);
+    SetCursorPos(400, 300);
+    p->keydown(key, 0);
+    EXPECT_EQ(GetCursorPos(), (TPoint{400, 300}));
+}
+
+TEST_F(Markers, ReleasedFromTheirOwnHandlers) {
+    const int before = host->ControlCount();
+    tNVDragPanel* p = makePanel();
+    p->onokclick = [p](TObject*, int) { p->Release(); };
+    QTest::mouseClick(p->FinishButton()->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    auto* f = new tNVDragLabel(host, 2);
+    f->reposition(100, 100, 80, 60);
+    f->OnChange = [f](TObject*, int, int, int, int, bool) { f->Release(); };
+    QTest::mousePress(f->Widget(), Qt::LeftButton, {}, QPoint(20, 8));
+    QTest::mouseRelease(f->Widget(), Qt::LeftButton, {}, QPoint(20, 8));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(host->ControlCount(), before);
 }
