@@ -182,7 +182,10 @@ void TControl::SetParent(TWinControl* p) {
     if (align_ != TAlign::alNone) p->Realign(this);
     updateAnchorRules();
     if (parentColor_) parentColorChanged();
-    if (parentFont_) EffectiveFont();
+    if (parentFont_) {
+        EffectiveFont();
+        fontFollowed();
+    }
     if (parentShowHint_ || hint_.empty()) updateToolTip();
 }
 
@@ -320,7 +323,7 @@ const TFont& TControl::EffectiveFont() {
 void TControl::SetFont(const TFont& f) {
     Font = f;
     parentFont_ = false;
-    fontChanged();
+    fontFollowed();
 }
 
 void TControl::SetParentFont(bool v) {
@@ -328,7 +331,19 @@ void TControl::SetParentFont(bool v) {
     parentFont_ = v;
     fontFollowed_ = Font;
     EffectiveFont();
+    fontFollowed();
+}
+
+// The control's font changed: it and the children that follow it (stock
+// widgets, which do not paint through us, included) take the new one.
+void TControl::fontFollowed() {
     fontChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (TControl* c : std::vector<TControl*>(w->controls_))
+            if (c->parentFont_) {
+                c->EffectiveFont();
+                c->fontFollowed();
+            }
 }
 
 void TControl::fontChanged() { Invalidate(); }

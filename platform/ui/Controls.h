@@ -323,6 +323,7 @@ protected:
 private:
     friend class TWinControl;
     void applyCursor();
+    void fontFollowed();
     void updateAnchorRules();
     QWidget* clientArea() const;
     bool visible_ = true;

@@ -79,6 +79,11 @@ void TEdit::colorChanged() {
     TWinControl::colorChanged();
 }
 
+void TEdit::fontChanged() {
+    applyLook();
+    TWinControl::fontChanged();
+}
+
 std::string TEdit::Text() const { return ui::FromQt(Editor()->text()); }
 
 void TEdit::SetText(const std::string& s) {
@@ -220,6 +225,11 @@ void TMemo::applyLook() {
 void TMemo::colorChanged() {
     applyLook();
     TWinControl::colorChanged();
+}
+
+void TMemo::fontChanged() {
+    applyLook();
+    TWinControl::fontChanged();
 }
 
 std::vector<std::string> TMemo::paragraphs() const {

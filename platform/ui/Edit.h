@@ -63,6 +63,7 @@ public:
 
 protected:
     void colorChanged() override;
+    void fontChanged() override;
 
 private:
     void applyLook();
@@ -149,6 +150,7 @@ public:
 
 protected:
     void colorChanged() override;
+    void fontChanged() override;
 
 private:
     friend class TMemoLines;

@@ -102,8 +102,10 @@ bool LockWindowUpdate(TWinControl* c) {
     QPointer<QWidget>& locked = lockedWindow();
     if (!c) {
         if (QWidget* w = locked.data()) {
+            // Painted at once: an update asked for while the window was
+            // locked may otherwise never come (Qt drops requests made then).
             w->setUpdatesEnabled(true);
-            w->update();
+            if (w->isVisible()) w->repaint();
         }
         locked = nullptr;
         return true;

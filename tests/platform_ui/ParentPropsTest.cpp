@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolTip>
@@ -13,7 +15,9 @@
 #include "platform/base/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/StdDraw.h"
 #include "platform/ui/Panel.h"
 
 using namespace orv;
@@ -83,6 +87,12 @@ struct ParentForm : ::testing::Test {
         e.setAccepted(false);
         QApplication::sendEvent(child->Widget(), &e);
         return e.isAccepted() && QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    }
+
+    TFont big() const {
+        TFont f = parent->Font;
+        f.Size = 20;
+        return f;
     }
 
     std::unique_ptr<TForm> form;
@@ -177,4 +187,19 @@ TEST_F(ParentForm, GrandchildFollowsThroughAChildThatFollows) {
     EXPECT_EQ(grand->EffectiveFont().Size, 11);
     EXPECT_TRUE(grand->ShowHint());
     EXPECT_EQ(grand->EffectiveHint(), parent->Hint());
+}
+
+TEST_F(ParentForm, StockEditFollowsItsParentsFontAndColour) {
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(parent);
+    edit->SetBounds(10, 160, 200, 30);
+    EXPECT_EQ(edit->Editor()->font().pixelSize(), ui::ToQFont(parent->Font).pixelSize());
+    TFont small = parent->Font;
+    small.Size = 9;
+    parent->SetFont(small);
+    EXPECT_EQ(edit->Editor()->font().pixelSize(), ui::ToQFont(small).pixelSize());
+    EXPECT_NE(ui::ToQFont(small).pixelSize(), ui::ToQFont(big()).pixelSize());
+    edit->SetColor(clNone);
+    parent->SetColor(clYellow);
+    EXPECT_EQ(edit->Editor()->palette().color(QPalette::Base).rgb() & 0xFFFFFF, 0xFFFF00u);
 }
