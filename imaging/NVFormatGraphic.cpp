@@ -92,6 +92,25 @@ TImageSize CheckImageSize(uint64_t width, uint64_t height, uint64_t bitsPerPixel
     return r;
 }
 
+bool SamplesFitScheme(TColorLayout scheme, unsigned samples) {
+    using L = TColorLayout;
+    switch (scheme) {
+    case L::csIndexed:
+    case L::csG: return samples == 1;
+    case L::csGA: return samples == 2;
+    case L::csRGB:
+    case L::csBGR:
+    case L::csCMY:
+    case L::csCIELab:
+    case L::csYCbCr:
+    case L::csPhotoYCC: return samples == 3;
+    case L::csRGBA:
+    case L::csBGRA:
+    case L::csCMYK: return samples == 4;
+    default: return false;
+    }
+}
+
 int64_t BytesLeft(TStream& s) {
     const int64_t left = s.Size() - s.Position();
     return left > 0 ? left : 0;

@@ -163,6 +163,12 @@ struct TImageSize {
 /// per pixel. Anything else raises InvalidFormat with `formatWord`.
 TImageSize CheckImageSize(uint64_t width, uint64_t height, uint64_t bitsPerPixel, const std::string& formatWord);
 
+/// Whether a pixel of `samples` samples can hold the scheme: 1 for indexed
+/// and grey, 2 for grey with alpha, 3 for RGB, BGR, CMY, L*a*b*, YCbCr and
+/// PhotoYCC, 4 for those with alpha and CMYK. A reader whose header says
+/// otherwise must refuse the file: the row routines read that many samples.
+bool SamplesFitScheme(TColorLayout scheme, unsigned samples);
+
 /// Bytes from the stream's position to its end (0 when past it).
 int64_t BytesLeft(TStream& s);
 /// Raises StreamReadError with `formatWord` when fewer than `needed` bytes

@@ -4,6 +4,7 @@
 #include "imaging/NVGif.h"
 #include "imaging/NVPcx.h"
 #include "imaging/NVTarga.h"
+#include "imaging/NVTiffFormat.h"
 #include "imaging/PngUnit.h"
 #include "imaging/ReadTiff.h"
 #include "imaging/msData.h"
@@ -50,6 +51,10 @@ const Row rows[] = {
     {"vda", TTargaGraphic::ClassRef, "", ""},
     {"tga", TTargaGraphic::ClassRef, "", ""},
     {"icb", TTargaGraphic::ClassRef, "", ""},
+    {"tiff", TTIFFGraphic::ClassRef, "Tagged image file format images", "Macintosh TIFF images"},
+    {"tif", TTIFFGraphic::ClassRef, "", "PC TIF images"},
+    {"fax", TTIFFGraphic::ClassRef, "", "GFI fax images"},
+    {"eps", TEPSGraphic::ClassRef, "Encapsulated Postscript images", ""},
     {"pcx", TPCXGraphic::ClassRef, "ZSoft Paintbrush images", ""},
     {"pcc", TPCXGraphic::ClassRef, "", ""},
     {"scr", TPCXGraphic::ClassRef, "", "Word 5.x screen capture images"},
@@ -67,7 +72,7 @@ void RegisterFurtherFormats() {
 
 void UnregisterFurtherFormats() {
     TFileFormatList& list = FileFormatList();
-    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TPCXGraphic::ClassRef()})
+    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TTIFFGraphic::ClassRef(), &TPCXGraphic::ClassRef()})
         list.RemoveFileFormat("", *c);
     list.RemoveFileFormat("rle", bitmapClass());
     list.RemoveFileFormat("dib", bitmapClass());

@@ -1,8 +1,12 @@
 #pragma once
-// Uncompressed TIFF pictures into bitmaps: 1-bit black and white, 4- and
+// The picture pane's own TIFF reader (TTiffGraphic, ReadTiffFile):
+// uncompressed TIFF pictures into bitmaps: 1-bit black and white, 4- and
 // 8-bit grey, 1-, 2-, 4- and 8-bit palette (2-bit read as 4-bit) and 24-bit
-// RGB, in either byte order.
-// Compressed directories are skipped.
+// RGB, in either byte order. Compressed directories are skipped.
+//
+// Not to be confused with TTIFFGraphic of NVTiffFormat.h (upper-case
+// "IFF"): the further-format reader that loading by extension uses, with
+// the compressed forms.
 
 #include <memory>
 #include <string>

@@ -201,10 +201,10 @@ TEST_F(Registry, StartUpTableOrderAndPing) {
     const TFileFormatList& l = FileFormatList();
     std::vector<std::string> exts;
     for (const auto& e : l.Extensions()) exts.push_back(e.Extension);
-    const std::vector<std::string> want = {"bmp", "jfif", "jpg", "jpe", "jpeg", "rle", "dib", "win", "vst",
-                                           "vda", "tga", "icb", "pcx", "pcc", "scr", "png", "ping"};
-    EXPECT_EQ(std::vector<std::string>(exts.begin(), exts.begin() + 15),
-              std::vector<std::string>(want.begin(), want.begin() + 15));
+    const std::vector<std::string> want = {"bmp",  "jfif", "jpg", "jpe", "jpeg", "rle", "dib", "win",
+                                           "vst",  "vda",  "tga", "icb", "tiff", "tif", "fax", "eps",
+                                           "pcx",  "pcc",  "scr", "png", "ping"};
+    EXPECT_EQ(exts, want);
     EXPECT_NE(l.IndexOfExtension("ping"), -1);
     EXPECT_EQ(FindFileFormat("vst")->Description, "Truevision images");
     EXPECT_EQ(FindFileFormat("scr")->Description, "Word 5.x screen capture images");
@@ -217,6 +217,7 @@ TEST_F(Registry, StartUpTableOrderAndPing) {
     EXPECT_EQ(FindFileFormat("tga"), nullptr);
     EXPECT_EQ(FindFileFormat("pcx"), nullptr);
     EXPECT_EQ(FindFileFormat("ping"), nullptr);
+    EXPECT_EQ(FindFileFormat("eps"), nullptr);  // with its parent class
     EXPECT_NE(FindFileFormat("bmp"), nullptr);  // the system's own reader stays
     EXPECT_TRUE(l.Extensions().empty());
 }
