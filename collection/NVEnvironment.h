@@ -213,6 +213,10 @@ public:
     std::unique_ptr<tNVSizes> splashsizes;
     int Thumbset = 0;
     TObject* Thumbpl = nullptr;
+    /// The item standing for the shown thumbnail page (none when none).
+    TObject* Thumbitem = nullptr;
+    /// The current picture is a cell of a print page.
+    bool printpage = false;
 
     // =================== links given by the main window ===================
     TObject* mainform = nullptr;
@@ -221,6 +225,13 @@ public:
     tNVDiagSink* DiagListbox = nullptr;
     tNVWindowPlacement* placement = nullptr;
     TObject* APlaylist = nullptr;   ///< root playlist (not owned)
+    /// The window-layout panels the panel manager makes (not owned; the
+    /// shell and the viewer know their classes).
+    TObject *AMainPanel = nullptr, *ATopStrip = nullptr, *ATopLeft = nullptr, *ATopClient = nullptr,
+            *ALeftColumn = nullptr, *AContentsArea = nullptr, *ACentrePanel = nullptr, *AStatusStrip = nullptr,
+            *AViewingFrame = nullptr, *ARightStrip = nullptr, *ACornerMark = nullptr, *APicArea = nullptr,
+            *AScrollArea = nullptr, *AOrigin = nullptr, *AContentsPage = nullptr, *AListControl = nullptr,
+            *ATarget = nullptr, *ACommandPanel = nullptr, *AContentsPanel = nullptr, *AMainMenu = nullptr;
     tNVAdjustmentWindow* AControlPan = nullptr; ///< adjustment window (not owned)
     tNVAutoPlayControl* AListcon = nullptr;     ///< automatic-play control (not owned)
     /// The controllers of the displayed pictures, as the list manager

@@ -55,6 +55,15 @@ public:
     /// controller keeps it.
     bool thumb = false;
     std::string FilePath;
+    /// The picture is a cell of a print page.
+    bool printlayout = false;
+    /// Set by the item's play; when set on the last displayed picture,
+    /// re-pointing does not refresh it.
+    bool keepasis = false;
+    /// The next bitmap is drawn anew.
+    bool redrawfirst = false;
+    /// The pane has been brought to the front once.
+    bool broughtfront = false;
     tNVEnvironment* Environment = nullptr;
     std::string Name;
     const std::unique_ptr<tNVSizes> sizes;
@@ -71,6 +80,10 @@ public:
     /// Shows the picture: non-zero when shown, zero when the pane refuses.
     virtual int Play() = 0;
     virtual void UpdateController(bool writeBack) = 0;
+    /// Pauses what the picture plays (movies and texts); nothing here.
+    virtual void Stop() {}
+    /// Goes on playing after Stop; nothing here.
+    virtual void Resume() {}
     virtual void UpdatePicture(bool writeBack) = 0;
     /// Fits the picture into a width x height area.
     virtual void adjustSize(int width, int height) = 0;

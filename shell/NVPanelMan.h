@@ -1,0 +1,72 @@
+#pragma once
+// tNVPanelMan: lays out the main window at run time. It builds the nested
+// panels every other part of the window goes into, hands each to the
+// environment under its role, and lets the user move the window by its
+// main panel and size it by the grip in the bottom right corner.
+//
+// The contents area, the thumbnail-page strip, the autoplay control and the
+// adjustment container start as plain kit panels in their places; their
+// own classes take those places as they are built.
+
+#include "controls/NVResizable.h"
+#include "controls/nvspeedBut.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ScrollBox.h"
+
+namespace orv {
+
+class tNVEnvironment;
+
+class tNVPanelMan : public TObject {
+public:
+    tNVPanelMan(tNVEnvironment* env, TForm* mainWindow);
+
+    tnvpanel* MainPanel() const { return mainPanel_; }
+    tnvpanel* TopStrip() const { return topStrip_; }
+    tnvpanel* LeftColumn() const { return leftColumn_; }
+    tNVReSizable* ContentsArea() const { return contentsArea_; }
+    tnvpanel* CentrePanel() const { return centre_; }
+    tnvpanel* StatusStrip() const { return statusStrip_; }
+    tnvpanel* ViewingFrame() const { return viewingFrame_; }
+    tnvpanel* RightStrip() const { return rightStrip_; }
+    tnvpanel* CornerMark() const { return cornerMark_; }
+    TScrollBox* PictureArea() const { return pictureArea_; }
+    tnvpanel* Origin() const { return origin_; }
+    tnvpanel* SizeGrip() const { return grip_; }
+    tnvpanel* ContentsPage() const { return contentsPage_; }
+    tnvpanel* ListControl() const { return listControl_; }
+    tnvpanel* Target() const { return target_; }
+    bool Dragging() const { return dragging_; }
+
+    /// The contents area takes the left column's height.
+    void FitContentsArea();
+
+private:
+    void down(int x, int y);
+    void moveBy(TControl* pressed, int x, int y);
+
+    tNVEnvironment* env_;
+    TForm* form_;
+    tnvpanel* grip_ = nullptr;
+    tnvpanel* origin_ = nullptr;
+    bool dragging_ = false;
+    int downX_ = 0, downY_ = 0;
+
+    tnvpanel* mainPanel_ = nullptr;
+    tnvpanel* topStrip_ = nullptr;
+    tnvpanel* topLeft_ = nullptr;
+    tnvpanel* topClient_ = nullptr;
+    tnvpanel* leftColumn_ = nullptr;
+    tNVReSizable* contentsArea_ = nullptr;
+    tnvpanel* centre_ = nullptr;
+    tnvpanel* statusStrip_ = nullptr;
+    tnvpanel* viewingFrame_ = nullptr;
+    tnvpanel* rightStrip_ = nullptr;
+    tnvpanel* cornerMark_ = nullptr;
+    TScrollBox* pictureArea_ = nullptr;
+    tnvpanel* contentsPage_ = nullptr;
+    tnvpanel* listControl_ = nullptr;
+    tnvpanel* target_ = nullptr;
+};
+
+}  // namespace orv

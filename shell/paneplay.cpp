@@ -1,0 +1,249 @@
+#include "shell/paneplay.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QWindowStateChangeEvent>
+
+#include <filesystem>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVRepository.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/Registry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "shell/NVListMan.h"
+#include "shell/NVPanelMan.h"
+#include "shell/splashhh.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kRequestStartTimer = 40;
+
+class StatusLine : public tNVStatusLine {
+public:
+    explicit StatusLine(TLabel* label) : label_(label) {}
+    void ShowStatus(const std::string& text) override {
+        label_->SetCaption(text);
+        label_->Repaint();
+    }
+
+private:
+    TLabel* label_;
+};
+
+class Placement : public tNVWindowPlacement {
+public:
+    explicit Placement(TForm* f) : form_(f) {}
+    bool IsMaximized() const override { return form_->WindowState() == TWindowState::wsMaximized; }
+    void SetNormalAt(int left, int top) override {
+        form_->SetWindowState(TWindowState::wsNormal);
+        form_->SetLeft(left);
+        form_->SetTop(top);
+    }
+    void SetWidth(int w) override { form_->SetWidth(w); }
+    void SetHeight(int h) override { form_->SetHeight(h); }
+    int Left() const override { return form_->Left(); }
+    int Top() const override { return form_->Top(); }
+    int Width() const override { return form_->Width(); }
+    int Height() const override { return form_->Height(); }
+
+private:
+    TForm* form_;
+};
+
+}  // namespace
+
+// The window-state watch standing for the main window's procedure hook, and
+// the objects the environment borrows.
+class TForm1::Hooks : public QObject {
+public:
+    explicit Hooks(TForm1* form) : form_(form) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange) {
+            auto* w = static_cast<QWidget*>(o);
+            const bool wasMin = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
+            const bool isMin = w->windowState() & Qt::WindowMinimized;
+            if (isMin != wasMin) form_->windowStateChanged(isMin);
+        }
+        return false;
+    }
+    std::unique_ptr<StatusLine> status;
+    std::unique_ptr<Placement> placement;
+
+private:
+    TForm1* form_;
+};
+
+TForm1::TForm1(TComponent* owner, TForm2* splash) : TForm(owner), splash_(splash), hooks_(std::make_unique<Hooks>(this)) {
+    KeyPreview = true;
+    FormCreate(this);
+}
+
+TForm1::~TForm1() {
+    if (!closed_) {
+        TCloseAction a = TCloseAction::caFree;
+        FormClose(this, a);
+    }
+}
+
+std::string TForm1::HelpFileName(const std::string& exeDir, const std::string& title) {
+    std::string dir = exeDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + ChangeFileExt(title, ".chm");
+}
+
+bool TForm1::RestorePlacement(int width, int height, int screenWidth, int screenHeight, TRect& placed) {
+    if (width != screenWidth || height != screenHeight) return false;
+    placed = TRect{40, 40, 40 + screenWidth - 80, 40 + screenHeight - 80};
+    return true;
+}
+
+void TForm1::killfile(const std::string& folder, const std::string& name) {
+    if (name.size() <= 2) return;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(folder) / std::filesystem::path(name).filename(), ec);
+}
+
+void TForm1::cleanup() {
+    tNVEnvironment::DeleteTempFiles();
+    const std::string base = tNVEnvironment::getbasedirectory();
+    for (const char* sub : {"mystuff/tempz/images", "mystuff/tempz/thumbnails"}) {
+        const std::string folder = base + sub;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (!entry.is_directory(ec)) killfile(folder, entry.path().filename().string());
+        std::filesystem::remove(folder, ec);  // a folder left inside keeps it, silently
+    }
+}
+
+void TForm1::FormCreate(TObject*) {
+    TApplication& app = Application();
+    // 1. The splash shows while the rest is built.
+    if (splash_) {
+        splash_->Show();
+        splash_->Repaint();
+        splash_->BringToFront();
+        splash_->Timer1->SetEnabled(true);
+    }
+    // 2. The help file.
+    helpFile_ = HelpFileName(QCoreApplication::applicationDirPath().toStdString(), app.Title());
+    // 4, 5. An older data folder moves into place; old temporary files go.
+    tNVEnvironment::updatebasedirectory();
+    cleanup();
+    // 6, 7. The settings store and the environment.
+    registry_ = std::make_unique<TRegistry>();
+    env_ = std::make_unique<tNVEnvironment>(registry_.get(), app.Title(), Screen().Width(), Font.Name);
+    if (splash_) splash_->SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
+    // 9, 10, 11. The environment's links, the hint line.
+    env_->mainform = this;
+    app.OnHint = [this](TObject* s) { handlehints(s); };
+    SetShowHint(env_->showhints);
+    // 12. Placement: 40 pixels in from the screen's edges, then maximised.
+    SetWindowState(TWindowState::wsNormal);
+    SetBounds(40, 40, Screen().Width() - 80, Screen().Height() - 80);
+    SetWindowState(TWindowState::wsMaximized);
+    hooks_->placement = std::make_unique<Placement>(this);
+    env_->placement = hooks_->placement.get();
+    // 13, 14. The settings, the caption.
+    env_->ReadSettings();
+    SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
+    // 17. The current folder heads the recent folders.
+    if (!env_->lastfolder.empty()) env_->AddRecentFolder(env_->lastfolder);
+    // 19. The panel layout.
+    panelMan_ = new tNVPanelMan(env_.get(), this);
+    status_ = new TLabel(this);
+    status_->SetParent(panelMan_->ListControl());
+    status_->SetAlign(TAlign::alClient);
+    status_->SetTransparent(true);
+    status_->SetLayout(TTextLayout::tlCenter);
+    hooks_->status = std::make_unique<StatusLine>(status_);
+    env_->statuslabel = hooks_->status.get();
+    // 21. The list manager (until the display manager makes it).
+    listMan_ = std::make_unique<tNVListManager>(env_.get());
+    tNVPanelMan* pm = panelMan_;
+    listMan_->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
+    listMan_->hooks.CloseMainWindow = [this] { Close(); };
+    listMan_->hooks.RepaintPictureArea = [pm] { pm->PictureArea()->Repaint(); };
+    listMan_->hooks.ApplyMode = [this, pm](bool full) {
+        pm->StatusStrip()->SetVisible(!full);
+        pm->ContentsArea()->SetVisible(!full);
+        pm->LeftColumn()->SetVisible(!full);
+        SetBorderStyle(full ? TFormBorderStyle::bsNone : TFormBorderStyle::bsSizeable);
+        if (full) SetWindowState(TWindowState::wsMaximized);
+        pm->ViewingFrame()->SetBevelOuter(full ? TBevelCut::bvNone : TBevelCut::bvRaised);
+        pm->MainPanel()->SetBevelOuter(full ? TBevelCut::bvNone : TBevelCut::bvRaised);
+        if (!full) pm->FitContentsArea();
+        Invalidate();
+    };
+    // 22, 25. Repaint, colour style; let the splash move.
+    env_->repaintall();
+    env_->ChangeSkin(env_->skin);
+    app.ProcessMessages();
+    // 26, 27. Start-up is over: windows may be hooked; the window-state watch.
+    env_->Settingup = false;
+    installWindowHooks();
+    wasMaximised_ = WindowState() == TWindowState::wsMaximized;
+    if (wasMaximised_) SetWindowState(TWindowState::wsMaximized);
+    // 37. The splash shrinks out of sight; its timer stops at its next tick.
+    if (splash_) {
+        splash_->SetBorderStyle(TFormBorderStyle::bsNone);
+        splash_->SetBounds(-50, 150, 49, 3);
+    }
+    // 40, 41. The deferred request; the contents area follows the window.
+    env_->Request(this, kRequestStartTimer);
+    OnResize = [this](TObject* s) { FormResize(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+}
+
+void TForm1::installWindowHooks() {
+    if (QMainWindow* w = Window()) w->installEventFilter(hooks_.get());
+}
+
+void TForm1::windowStateChanged(bool minimised) {
+    if (minimised) {
+        // Minimising the main window minimises the program.
+        if (splash_) splash_->SetWindowState(TWindowState::wsMinimized);
+        return;
+    }
+    TRect placed;
+    if (RestorePlacement(Width(), Height(), Screen().Width(), Screen().Height(), placed))
+        SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
+}
+
+void TForm1::handlehints(TObject*) {
+    if (env_) env_->setstatus(Application().Hint());
+}
+
+void TForm1::FormResize(TObject*) {
+    if (panelMan_) panelMan_->FitContentsArea();
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+    if (closed_) return;
+    closed_ = true;
+    Application().OnHint = nullptr;
+    OnResize = nullptr;
+    if (QMainWindow* w = Window()) w->removeEventFilter(hooks_.get());
+    if (Visible() && env_) {
+        env_->SaveSettings();
+        env_->closing = true;
+        listMan_.reset();
+        cleanup();
+    }
+    cleanup();
+    listMan_.reset();
+    if (env_) {
+        env_->statuslabel = nullptr;
+        env_->placement = nullptr;
+        FreeStores(*env_);
+        env_.reset();
+    }
+    if (splash_) splash_->Close();
+}
+
+}  // namespace orv

@@ -1,0 +1,68 @@
+#pragma once
+// TForm1: the main window. Its creation assembles the whole user interface
+// in a fixed order (environment, settings, panel layout, list manager);
+// its closing takes it down again and removes the temporary files.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+
+namespace orv {
+
+class TForm2;
+class TRegistry;
+class tNVEnvironment;
+class tNVListManager;
+class tNVPanelMan;
+
+class TForm1 : public TForm {
+public:
+    /// Runs FormCreate. `splash` is the splash window (the main form).
+    TForm1(TComponent* owner, TForm2* splash);
+    ~TForm1() override;
+
+    void FormCreate(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void FormResize(TObject* sender);
+    void handlehints(TObject* sender);
+
+    /// Deletes the temporary files and folders of the data folder.
+    static void cleanup();
+    /// Deletes folder/name unless the name is "." or ".." (names of two
+    /// characters or fewer are passed over); failures are ignored.
+    static void killfile(const std::string& folder, const std::string& name);
+    /// The help file: the program's folder and the title with its part
+    /// after the last dot (or nothing) replaced by ".chm".
+    static std::string HelpFileName(const std::string& exeDir, const std::string& title);
+    /// After a restore: a window exactly the screen's size goes back to 40
+    /// in from each edge; true when it was moved.
+    static bool RestorePlacement(int width, int height, int screenWidth, int screenHeight, TRect& placed);
+
+    tNVEnvironment* Environment() const { return env_.get(); }
+    tNVPanelMan* PanelManager() const { return panelMan_; }
+    tNVListManager* ListManager() const { return listMan_.get(); }
+    TForm2* Splash() const { return splash_; }
+    const std::string& HelpFile() const { return helpFile_; }
+    TLabel* StatusLabel() const { return status_; }
+
+private:
+    class Hooks;
+    void installWindowHooks();
+    void windowStateChanged(bool minimised);
+
+    TForm2* splash_;
+    std::unique_ptr<TRegistry> registry_;
+    std::unique_ptr<tNVEnvironment> env_;
+    tNVPanelMan* panelMan_ = nullptr;  ///< lives until the process ends
+    std::unique_ptr<tNVListManager> listMan_;
+    std::unique_ptr<Hooks> hooks_;
+    TLabel* status_ = nullptr;
+    std::string helpFile_;
+    bool firstActivation_ = false;
+    bool wasMaximised_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace orv
