@@ -7,6 +7,7 @@
 #include "platform/base/Bitmap.h"
 #include "platform/base/Canvas.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Memory.h"
 #include "platform/base/SysUtils.h"
 
 namespace orv {
@@ -42,9 +43,9 @@ void TNVPixBuf::allocate(int width, int height) {
     rowSize_ = 3 * width + gap_;
     size_ = rowSize_ * height;
     setCornerOutline();
-    // calloc: the pixel memory of a new buffer is black. A buffer of width 0
-    // still has its Height row entries (all null).
-    if (size_ > 0) bits_ = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size_), 1));
+    // The pixel memory of a new buffer is black (AllocPixels zeroes it). A
+    // buffer of width 0 still has its Height row entries (all null).
+    if (size_ > 0) bits_ = AllocPixels(static_cast<size_t>(size_));
     if (height > 0)
         rows_ = static_cast<uint8_t**>(std::calloc(static_cast<size_t>(height), sizeof(uint8_t*)));
     if ((size_ > 0 && !bits_) || (height > 0 && !rows_)) {

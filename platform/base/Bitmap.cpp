@@ -5,6 +5,7 @@
 
 #include "platform/base/Canvas.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Memory.h"
 
 namespace orv {
 
@@ -19,7 +20,7 @@ void TBitmap::SetCanvasFactory(CanvasFactory f) { factory() = std::move(f); }
 
 TBitmap::Bytes::Bytes(size_t n) : n_(n) {
     if (n == 0) return;
-    p_ = static_cast<uint8_t*>(std::calloc(n, 1));
+    p_ = AllocPixels(n);
     if (!p_) {
         n_ = 0;
         throw EOutOfMemory("Out of memory");

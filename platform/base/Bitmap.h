@@ -97,8 +97,8 @@ private:
     int height_ = 0;
     TPixelFormat pf_ = TPixelFormat::pf24bit;
     int rowBytes_ = 0;
-    /// Pixel bytes from calloc: large pictures get zeroed pages from the
-    /// system without a pass over them, so a decoder writes each byte once.
+    /// Pixel bytes from AllocPixels: zeroed pages from the system without a
+    /// pass over them, huge pages for large pictures where offered.
     class Bytes {
     public:
         Bytes() = default;
