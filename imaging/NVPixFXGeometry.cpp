@@ -13,8 +13,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
 #endif
 
 namespace orv::NVPixFX {
@@ -54,22 +54,6 @@ inline int roundFast(double x) {
 inline uint8_t clampRound(double v) {
     const int i = roundFast(v);
     return static_cast<uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
-}
-
-// A new black result buffer. Large ones are written from end to end right
-// after they are made, so they ask for huge pages first: that saves most of
-// the page faults of the first touch (a hint only; the pixels are the same).
-std::unique_ptr<TNVPixBuf> newResult(int width, int height) {
-    auto b = std::make_unique<TNVPixBuf>(width, height);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
-    if (size_t(b->Size()) >= 4 * kHuge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(b->Bits()) + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(b->Bits()) + size_t(b->Size())) & ~(kHuge - 1);
-        if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    return b;
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +194,7 @@ int quarterTurns(long double angle) {
 std::unique_ptr<TNVPixBuf> rotateExact(const TNVPixBuf& src, int k) {
     const int w = src.Width(), h = src.Height();
     const bool swap = (k & 1) != 0;
-    auto dst = newResult(swap ? h : w, swap ? w : h);
+    auto dst = std::make_unique<TNVPixBuf>(swap ? h : w, swap ? w : h);
     const int nw = dst->Width(), nh = dst->Height();
     if (!src.Empty()) {
         switch (k) {
@@ -238,7 +222,7 @@ std::unique_ptr<TNVPixBuf> rotateFree(const TNVPixBuf& src, long double angle) {
     const long double w1 = w - 1, h1 = h - 1;
     const int nw = std::max(0, roundInt(std::fabs(w1 * c) + std::fabs(h1 * s)));
     const int nh = std::max(0, roundInt(std::fabs(w1 * s) + std::fabs(h1 * c)));
-    auto dst = newResult(nw, nh);
+    auto dst = std::make_unique<TNVPixBuf>(nw, nh);
 
     const int offX = (nw - w) / 2, offY = (nh - h) / 2;
     const int cx = nw / 2, cy = nh / 2;
@@ -297,7 +281,7 @@ std::unique_ptr<TNVPixBuf> Straighten(std::unique_ptr<TNVPixBuf> bmp, int cx, in
     ch = std::clamp(ch, 0, hh);
 
     TNVPixBuf crop(2 * cw, 2 * ch);
-    auto result = newResult(w, h);
+    auto result = std::make_unique<TNVPixBuf>(w, h);
     t = -t;
     const double s = static_cast<double>(std::sin(t)), c = static_cast<double>(std::cos(t));
     // The crop turns about its own middle, which lands on (cx, cy) of the
@@ -361,7 +345,7 @@ std::unique_ptr<TNVPixBuf> TiltHorz(std::unique_ptr<TNVPixBuf> bmp, int angle) {
     const int cy = h / 2;
     const TiltParams p = tiltParams(w, angle);
     const int nw = tiltExtent(w, p);
-    auto dst = newResult(nw, h);
+    auto dst = std::make_unique<TNVPixBuf>(nw, h);
 
     for (int i = 0; i < 4; ++i) {
         const TPoint q = bmp->Outline[i];
@@ -414,7 +398,7 @@ std::unique_ptr<TNVPixBuf> TiltVert(std::unique_ptr<TNVPixBuf> bmp, int angle) {
     const int cx = w / 2;
     const TiltParams p = tiltParams(w, angle);
     const int nh = tiltExtent(h, p);
-    auto dst = newResult(w, nh);
+    auto dst = std::make_unique<TNVPixBuf>(w, nh);
 
     for (int i = 0; i < 4; ++i) {
         const TPoint q = bmp->Outline[i];
@@ -455,17 +439,89 @@ std::unique_ptr<TNVPixBuf> TiltVert(std::unique_ptr<TNVPixBuf> bmp, int angle) {
 // ---------------------------------------------------------------------------
 // Mirroring
 
+namespace {
+
+// Swaps the pixels of a row end for end from pixel `from` in from both
+// ends: pixel from + i with pixel w - 1 - from - i.
+void flipRowScalar(uint8_t* row, int w, int from) {
+    uint8_t* a = row + 3 * from;
+    uint8_t* b = row + 3 * (w - 1 - from);
+    for (; a < b; a += 3, b -= 3) {
+        std::swap(a[0], b[0]);
+        std::swap(a[1], b[1]);
+        std::swap(a[2], b[2]);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORV_FLIP_SSSE3 1
+
+// Sixteen pixels (48 bytes, three registers) reversed: output byte o of the
+// block is input byte 3 (15 - o / 3) + o % 3. kReverse16[r][q] picks the
+// bytes of output register r found in input register q (0x80: none).
+struct Reverse16Masks {
+    alignas(16) uint8_t m[3][3][16];
+    constexpr Reverse16Masks() : m() {
+        for (int o = 0; o < 48; ++o) {
+            const int src = 3 * (15 - o / 3) + o % 3;
+            for (int q = 0; q < 3; ++q) m[o / 16][q][o % 16] = src / 16 == q ? uint8_t(src % 16) : uint8_t(0x80);
+        }
+    }
+};
+constexpr Reverse16Masks kReverse16;
+
+__attribute__((target("ssse3"))) inline void reverse16(const __m128i in[3], __m128i out[3]) {
+    for (int r = 0; r < 3; ++r) {
+        __m128i v = _mm_setzero_si128();
+        for (int q = 0; q < 3; ++q)
+            v = _mm_or_si128(v, _mm_shuffle_epi8(in[q], _mm_load_si128(reinterpret_cast<const __m128i*>(kReverse16.m[r][q]))));
+        out[r] = v;
+    }
+}
+
+// Blocks of sixteen pixels from both ends swapped and reversed while they do
+// not meet; returns how many pixels from each end are done.
+__attribute__((target("ssse3"))) int flipRowSsse3(uint8_t* row, int w) {
+    int done = 0;
+    for (; 2 * (done + 16) <= w; done += 16) {
+        uint8_t* a = row + 3 * done;
+        uint8_t* b = row + 3 * (w - done - 16);
+        __m128i la[3], lb[3], ra[3], rb[3];
+        for (int q = 0; q < 3; ++q) {
+            la[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * q));
+            lb[q] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * q));
+        }
+        reverse16(la, ra);
+        reverse16(lb, rb);
+        for (int q = 0; q < 3; ++q) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16 * q), rb[q]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16 * q), ra[q]);
+        }
+    }
+    return done;
+}
+
+bool haveSsse3() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+#endif
+
+}  // namespace
+
 void FlipHorz(TNVPixBuf& bmp) {
     const int w = bmp.Width();
     if (bmp.Empty()) return;
+#if ORV_FLIP_SSSE3
+    const bool simd = haveSsse3();
+#endif
     for (int y = 0; y < bmp.Height(); ++y) {
-        uint8_t* a = bmp.Row(y);
-        uint8_t* b = a + 3 * (w - 1);
-        for (; a < b; a += 3, b -= 3) {
-            std::swap(a[0], b[0]);
-            std::swap(a[1], b[1]);
-            std::swap(a[2], b[2]);
-        }
+        uint8_t* row = bmp.Row(y);
+        int from = 0;
+#if ORV_FLIP_SSSE3
+        if (simd) from = flipRowSsse3(row, w);
+#endif
+        flipRowScalar(row, w, from);
     }
 }
 

@@ -145,6 +145,18 @@ TEST(PixFXGeometry, FlipsAreExactAndUndoThemselves) {
     }
 }
 
+TEST(PixFXGeometry, MirrorMatchesPixelByPixelAtWidthsAroundItsBlocks) {
+    // Rows are mirrored in blocks of sixteen pixels from both ends; widths
+    // just below, at and above the block sizes meet in every way.
+    for (int w : {2, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 95, 96, 97, 250, 1001}) {
+        auto orig = Tagged(w, 3);
+        auto p = TNVPixBuf::CreateCopy(*orig);
+        FlipHorz(*p);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(Get(*p, x, y), Tag(w - 1 - x, y)) << w << " at " << x << "," << y;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Free rotation. Blue is 10x + 20y (bilinear reproduces it wherever the
 // partner samples are not clamped), green a 0/250 checkerboard (the
