@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/base/Canvas.h"
 #include "platform/base/Format.h"
+#include "platform/base/Memory.h"
 
 // libjpeg reports errors through its error manager's error_exit, which must
 // not return. Ours jumps back with longjmp to the library call that was
@@ -183,6 +184,7 @@ struct DecodeResult {
     J_DITHER_MODE finalDither = JDITHER_FS;
     int colors = 0;  // entries of the colour map at the end
     uint8_t cmap[256][3] = {};
+    bool allRows = false;  // some output pass wrote every row
 };
 
 struct DecodeCtx {
@@ -294,6 +296,7 @@ int runDecode(DecodeCtx* c, uint8_t** rows, bool cmyk, bool inverted, DecodeResu
         while (!jpeg_input_complete(ci)) {
             jpeg_start_output(ci, ci->input_scan_number);
             readRows(ci, rows, cmyk, inverted);
+            if (ci->output_scanline >= ci->output_height) r->allRows = true;
             jpeg_finish_output(ci);
         }
         ci->dct_method = r->finalDct;
@@ -461,6 +464,9 @@ void TJPEGImage::dropDecoded() {
 }
 
 void TJPEGImage::freeBitmap() {
+    // A large decoded picture's memory is kept for the next decode.
+    if (bitmap_ && !bitmap_->Empty() && size_t(bitmap_->RowBytes()) * size_t(bitmap_->Height()) >= LargePixelBuffer)
+        spare_ = std::move(bitmap_);
     bitmap_.reset();
     failed_.clear();
 }
@@ -705,8 +711,18 @@ TBitmap& TJPEGImage::GetBitmap() {
         fail(text);
         throw EJPEG(text);
     }
+    // The memory of the last picture decoded here is used again when this
+    // one has the same size and format (no fresh pages to fault in).
+    std::unique_ptr<TBitmap> spare = std::move(spare_);
+    const bool reuse = spare && spare->PixelFormat() == pf && spare->Width() == int(result->width) &&
+                       spare->Height() == int(result->height);
+    if (!reuse) spare.reset();
     auto bmp = std::make_unique<TBitmap>(0, 0, pf);
-    bmp->SetSize(static_cast<int>(result->width), static_cast<int>(result->height));
+    if (reuse)
+        bmp->SetSizeReusing(static_cast<int>(result->width), static_cast<int>(result->height), *spare);
+    else
+        bmp->SetSize(static_cast<int>(result->width), static_cast<int>(result->height));
+    spare.reset();
     if (pf == TPixelFormat::pf8bit && !allowPalette) bmp->SetPalette(tempPal_);
     std::vector<uint8_t*> rows(result->height + 1u, nullptr);
     for (unsigned y = 0; y < result->height; ++y) rows[y] = bmp->ScanLine(static_cast<int>(y));
@@ -722,6 +738,10 @@ TBitmap& TJPEGImage::GetBitmap() {
         }
         throw EJPEG(text);
     }
+    // Rows an aborted decode did not reach are black, as in new memory.
+    if (reuse && jr == jrAbort && !result->allRows)
+        for (int y = static_cast<int>(ctx->cinfo.output_scanline); y < bmp->Height(); ++y)
+            std::memset(bmp->ScanLine(y), 0, static_cast<size_t>(bmp->RowBytes()));
     if (pf == TPixelFormat::pf8bit && allowPalette && result->colors > 0) {
         std::vector<TColor> pal(static_cast<size_t>(result->colors));
         for (int i = 0; i < result->colors; ++i)

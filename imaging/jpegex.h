@@ -147,6 +147,9 @@ private:
 
     std::shared_ptr<TJPEGData> image_;
     std::unique_ptr<TBitmap> bitmap_;
+    /// The last large decoded bitmap, dropped by a new picture; its memory
+    /// is used again by a decode of the same size and format.
+    std::unique_ptr<TBitmap> spare_;
     std::vector<TColor> tempPal_;
     bool grayscale_ = false;
     TJPEGPerformance performance_ = TJPEGPerformance::jpBestQuality;

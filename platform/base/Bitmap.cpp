@@ -112,6 +112,23 @@ void TBitmap::SetSize(int width, int height) {
     Changed();
 }
 
+void TBitmap::SetSizeReusing(int width, int height, TBitmap& donor) {
+    if (&donor == this || !data_.empty() || donor.data_.empty() || donor.width_ != width ||
+        donor.height_ != height || donor.pf_ != pf_) {
+        SetSize(width, height);
+        return;
+    }
+    data_.swap(donor.data_);
+    width_ = width;
+    height_ = height;
+    rowBytes_ = donor.rowBytes_;
+    Changed();
+    donor.data_ = Bytes();
+    donor.width_ = donor.height_ = 0;
+    donor.rowBytes_ = 0;
+    donor.Changed();
+}
+
 uint8_t* TBitmap::ScanLine(int y) {
     if (y < 0 || y >= height_) throw ERangeError("Scan line index out of range");
     return data_.data() + size_t(y) * rowBytes_;

@@ -38,6 +38,11 @@ public:
     /// to 0. Negative sizes raise EInvalidGraphic; more than MaxPicturePixels
     /// raises EOutOfResources.
     void SetSize(int width, int height);
+    /// Sets an empty bitmap to width x height with `donor`'s pixel memory
+    /// when the donor is exactly that size in this pixel format: the donor
+    /// is left empty (0 x 0) and the pixels hold what the donor's held, for a
+    /// writer that fills every row. Otherwise as SetSize.
+    void SetSizeReusing(int width, int height, TBitmap& donor);
     void SetWidth(int w) { SetSize(w, height_); }
     void SetHeight(int h) { SetSize(width_, h); }
 

@@ -556,3 +556,51 @@ TEST(JpegImage, ProgressStages) {
     EXPECT_EQ(stages.back(), TProgressStage::psEnding);
     EXPECT_GT(a.Data().Data->Size(), 0);
 }
+
+// A picture decoded where one of the same size was decoded before takes the
+// old one's memory, and shows only its own pixels.
+TEST(JpegImage, ADecodeOfTheSameSizeUsesTheLastPicturesMemory) {
+    auto encoded = [](int w, int h, TColor c) {
+        TBitmap b(w, h);
+        b.Fill(c);
+        TJPEGImage j;
+        j.AssignBitmap(b);
+        TMemoryStream m;
+        j.SaveToStream(m);
+        return m.AsString();
+    };
+    // 2000 x 1400 x 3 bytes: large enough to be kept for the next decode.
+    const std::string red = encoded(2000, 1400, clRed), blue = encoded(2000, 1400, clBlue),
+                      small = encoded(64, 48, clLime), wide = encoded(2400, 1400, clYellow);
+    auto load = [](TJPEGImage& j, const std::string& bytes) {
+        TMemoryStream m;
+        m.Write(bytes.data(), int64_t(bytes.size()));
+        m.SetPosition(0);
+        j.LoadFromStream(m);
+    };
+    auto near = [](TColor a, TColor b) {
+        return std::abs(int(GetRValue(a)) - int(GetRValue(b))) < 8 &&
+               std::abs(int(GetGValue(a)) - int(GetGValue(b))) < 8 &&
+               std::abs(int(GetBValue(a)) - int(GetBValue(b))) < 8;
+    };
+    TJPEGImage j;
+    load(j, red);
+    const uint8_t* first = j.GetBitmap().Bits();
+    EXPECT_TRUE(near(j.GetBitmap().GetPixel(1999, 1399), clRed));
+    load(j, blue);
+    EXPECT_EQ(j.GetBitmap().Bits(), first);
+    for (TPoint p : {TPoint{0, 0}, TPoint{1000, 700}, TPoint{1999, 1399}})
+        EXPECT_TRUE(near(j.GetBitmap().GetPixel(p.x, p.y), clBlue)) << p.x << "," << p.y;
+    // Another size gets memory of its own and its own pixels.
+    load(j, wide);
+    EXPECT_EQ(j.GetBitmap().Width(), 2400);
+    EXPECT_TRUE(near(j.GetBitmap().GetPixel(2399, 1399), clYellow));
+    load(j, small);
+    EXPECT_EQ(j.GetBitmap().Width(), 64);
+    EXPECT_TRUE(near(j.GetBitmap().GetPixel(63, 47), clLime));
+    // A scale change decodes anew at the other size.
+    load(j, red);
+    j.SetScale(TJPEGScale::jsHalf);
+    EXPECT_EQ(j.GetBitmap().Width(), 1000);
+    EXPECT_TRUE(near(j.GetBitmap().GetPixel(999, 699), clRed));
+}

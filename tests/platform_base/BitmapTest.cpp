@@ -45,3 +45,33 @@ TEST(Bitmap, ResizeKeepsTheTopLeftAndHandlesZero) {
     EXPECT_THROW(b.SetSize(1 << 15, 1 << 14), EOutOfResources);
     EXPECT_THROW(b.ScanLine(3), ERangeError);
 }
+
+TEST(Bitmap, SetSizeReusingTakesTheDonorsMemoryOnlyWhenItFits) {
+    TBitmap donor(40, 30);
+    donor.Fill(clRed);
+    const uint8_t* mem = donor.Bits();
+    TBitmap b(0, 0);
+    b.SetSizeReusing(40, 30, donor);
+    EXPECT_EQ(b.Bits(), mem);
+    EXPECT_EQ(b.GetPixel(39, 29), clRed);  // what the donor held
+    EXPECT_TRUE(donor.Empty());
+    EXPECT_EQ(donor.Bits(), nullptr);
+    donor.SetSize(5, 5);  // the donor stays usable
+    EXPECT_EQ(donor.GetPixel(4, 4), clBlack);
+
+    struct Case {
+        int w, h;
+        TPixelFormat pf;
+    };
+    for (const Case& c : {Case{41, 30, TPixelFormat::pf24bit}, Case{40, 29, TPixelFormat::pf24bit},
+                          Case{40, 30, TPixelFormat::pf32bit}}) {
+        TBitmap other(40, 30);
+        other.Fill(clBlue);
+        TBitmap fresh(0, 0, c.pf);
+        fresh.SetSizeReusing(c.w, c.h, other);
+        EXPECT_EQ(fresh.Width(), c.w);
+        EXPECT_EQ(fresh.GetPixel(c.w - 1, c.h - 1), clBlack);
+        EXPECT_EQ(other.Width(), 40);  // a donor that does not fit keeps its pixels
+        EXPECT_EQ(other.GetPixel(0, 0), clBlue);
+    }
+}
