@@ -470,13 +470,23 @@ struct Reverse16Masks {
 };
 constexpr Reverse16Masks kReverse16;
 
+// The first output register takes nothing from the first input register,
+// the last nothing from the last.
+constexpr bool picksNothing(int r, int q) {
+    for (int i = 0; i < 16; ++i)
+        if (kReverse16.m[r][q][i] != 0x80) return false;
+    return true;
+}
+static_assert(picksNothing(0, 0) && picksNothing(2, 2));
+
+__attribute__((target("ssse3"))) inline __m128i pick(const __m128i in[3], int r, int q) {
+    return _mm_shuffle_epi8(in[q], _mm_load_si128(reinterpret_cast<const __m128i*>(kReverse16.m[r][q])));
+}
+
 __attribute__((target("ssse3"))) inline void reverse16(const __m128i in[3], __m128i out[3]) {
-    for (int r = 0; r < 3; ++r) {
-        __m128i v = _mm_setzero_si128();
-        for (int q = 0; q < 3; ++q)
-            v = _mm_or_si128(v, _mm_shuffle_epi8(in[q], _mm_load_si128(reinterpret_cast<const __m128i*>(kReverse16.m[r][q]))));
-        out[r] = v;
-    }
+    out[0] = _mm_or_si128(pick(in, 0, 1), pick(in, 0, 2));
+    out[1] = _mm_or_si128(_mm_or_si128(pick(in, 1, 0), pick(in, 1, 1)), pick(in, 1, 2));
+    out[2] = _mm_or_si128(pick(in, 2, 0), pick(in, 2, 1));
 }
 
 // Blocks of sixteen pixels from both ends swapped and reversed while they do
