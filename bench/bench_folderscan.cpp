@@ -3,6 +3,7 @@
 // side-by-side comparison with find(1) is bench/folderscan_vs_find.sh.
 //
 //   bench_folderscan [--folder=DIR] [benchmark flags]
+//   bench_folderscan --scan --folder=DIR   one scan of DIR as a whole process
 //
 // Without --folder a folder of 20,000 empty .jpg files is made in a
 // temporary folder. HOME and the XDG folders point into a temporary folder
@@ -47,13 +48,18 @@ struct World {
     }
 };
 
+// One scan of the folder into a new folder list; the number of items.
+int64_t scanOnce() {
+    World w;
+    auto* f = new orv::tNVPlayItemPLdir(&w.env, "", gFolder, w.root.get(), "General", "bench");
+    f->FolderList()->populate();
+    return f->SubList->Count();
+}
+
 void BM_ScanNewFolder(benchmark::State& state) {
     int64_t items = 0;
     for (auto _ : state) {
-        World w;
-        auto* f = new orv::tNVPlayItemPLdir(&w.env, "", gFolder, w.root.get(), "General", "bench");
-        f->FolderList()->populate();
-        items = f->SubList->Count();
+        items = scanOnce();
         benchmark::DoNotOptimize(items);
     }
     state.counters["items"] = static_cast<double>(items);
@@ -90,8 +96,11 @@ BENCHMARK(BM_Rows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    for (int i = 1; i < argc; ++i)
+    bool scan = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--folder=", 9) == 0) gFolder = argv[i] + 9;
+        if (std::strcmp(argv[i], "--scan") == 0) scan = true;
+    }
     char tmpl[] = "/tmp/folderscan-bench.XXXXXX";
     if (!::mkdtemp(tmpl)) return 1;
     gScratch = tmpl;
@@ -108,10 +117,15 @@ int main(int argc, char** argv) {
     }
     orv::RegisterCollectionClasses();
     orv::RegisterPlayItemKinds();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int rc = 0;
+    if (scan) {
+        rc = scanOnce() > 0 ? 0 : 1;
+    } else {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     std::error_code ec;
     fs::remove_all(gScratch, ec);
-    return 0;
+    return rc;
 }

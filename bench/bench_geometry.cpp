@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/PictureJobs.h"
 #include "imaging/NVPixFXGeometry.h"
 
 #if defined(ORVINEL_HAVE_VIPS)
@@ -133,37 +134,22 @@ BENCHMARK(BM_VipsFlipHorz)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// "--write-ppm PATH" writes the benchmark picture as a binary PPM (for the
-// side-by-side script) and exits.
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-ppm") == 0) {
-        const auto& p = source();
-        std::FILE* f = std::fopen(argv[2], "wb");
-        if (!f) return 1;
-        std::fprintf(f, "P6\n%d %d\n255\n", kW, kH);
-        std::vector<uint8_t> row(3 * size_t(kW));
-        for (int y = 0; y < kH; ++y) {
-            const uint8_t* s = p.Row(y);
-            for (int x = 0; x < kW; ++x) {
-                row[3 * size_t(x)] = s[3 * x + 2];
-                row[3 * size_t(x) + 1] = s[3 * x + 1];
-                row[3 * size_t(x) + 2] = s[3 * x];
-            }
-            if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) {
-                std::fclose(f);
-                return 1;
-            }
-        }
-        return std::fclose(f) == 0 ? 0 : 1;
-    }
 #if defined(ORVINEL_HAVE_VIPS)
     if (VIPS_INIT(argv[0])) return 1;
     vips_concurrency_set(1);
     vips_cache_set_max(0);
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    using orv::TNVPixBuf;
+    const std::vector<orvbench::PictureJob> jobs = {
+        {"BM_RotateQuarter", [](TNVPixBuf& p) { return orv::NVPixFX::Rotated(p, 90); }},
+        {"BM_RotateHalf", [](TNVPixBuf& p) { return orv::NVPixFX::Rotated(p, 180); }},
+        {"BM_Rotate7", [](TNVPixBuf& p) { return orv::NVPixFX::Rotated(p, 7); }},
+        {"BM_FlipHorz",
+         [](TNVPixBuf& p) {
+             orv::NVPixFX::FlipHorz(p);
+             return std::unique_ptr<TNVPixBuf>();
+         }},
+    };
+    return orvbench::pictureJobsMain(argc, argv, source, jobs);
 }

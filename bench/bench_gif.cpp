@@ -5,10 +5,15 @@
 //
 // ORVINEL_BENCH_GIF_STILL and ORVINEL_BENCH_GIF_ANIM name the files; a
 // benchmark whose file is not named is skipped.
+//
+//   bench_gif --decode FILE    decodes FILE once, as a whole process
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <string>
 
 #include "imaging/NVGif.h"
@@ -40,4 +45,20 @@ void BM_DecodeAnimation(benchmark::State& state) { decode(state, "ORVINEL_BENCH_
 BENCHMARK(BM_DecodeStill)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DecodeAnimation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
+        try {
+            orv::TNVGifImage gif;
+            gif.LoadFromFile(argv[2]);
+            return gif.Images().Count() > 0 ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

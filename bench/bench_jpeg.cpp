@@ -1,10 +1,16 @@
 // layer: orvinel_imaging
 // JPEG decoding of a 24-megapixel picture at full size and at 1/8, and
-// reading the EXIF of 500 files. bench/jpeg_vs_tools.sh runs these beside
-// djpeg and exiv2 on the same files.
+// reading the EXIF of 500 files. In the same run: a full decode into a
+// reused bitmap beside a plain libjpeg-turbo decode loop into a reused
+// buffer, and the first fill of a fresh 72 MB bitmap beside a fill and a
+// memcpy of reused memory. bench/jpeg_vs_tools.sh runs the program as whole
+// processes beside djpeg and exiv2 on the same files:
 //
-// bench_jpeg --print-metadata FILE... prints every tag of each file, maker
-// notes included, as one process (timed beside exiv2 -pa on the same files).
+//   bench_jpeg --decode FILE      decodes FILE once at full size
+//   bench_jpeg --exif DIR         reads the EXIF of every .jpg in DIR
+//   bench_jpeg --print-metadata FILE...
+//                                 prints every tag of each file, maker notes
+//                                 included (beside exiv2 -pa)
 //
 // ORVINEL_BENCH_JPEG names the picture and ORVINEL_BENCH_EXIF_DIR a folder
 // of JPEG files; without them a picture and 500 files are made in /tmp.
@@ -16,13 +22,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 #include "imaging/NVExif.h"
 #include "imaging/jpegex.h"
 #include "imaging/msData.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/Memory.h"
 #include "platform/base/Streams.h"
 
 namespace {
@@ -108,16 +118,90 @@ void decode(benchmark::State& state, orv::TJPEGScale scale) {
     }
 }
 
-// The part of a full-size decode that djpeg does not do: making the 24-bit
-// bitmap the picture is decoded into (72 MB, cleared and faulted in).
-void BM_Bitmap24MP(benchmark::State& state) {
+// A full-size decode into one TJPEGImage loaded again each time, as a pane
+// showing picture after picture of one size does: the bitmap's memory is
+// reused.
+void BM_DecodeFullReused(benchmark::State& state) {
     orv::TMemoryStream bytes;
     bytes.LoadFromFile(bigFile());
-    orv::TJPEGImage probe;
-    probe.LoadFromStream(bytes);
+    orv::TJPEGImage j;
     for (auto _ : state) {
-        orv::TBitmap b(probe.Width(), probe.Height());
+        bytes.SetPosition(0);
+        j.LoadFromStream(bytes);
+        benchmark::DoNotOptimize(j.GetBitmap().Bits());
+    }
+}
+
+// The reference: the same picture through libjpeg-turbo's own interface
+// into a buffer made once, blue-green-red rows as ours.
+void BM_LibjpegReused(benchmark::State& state) {
+    orv::TMemoryStream bytes;
+    bytes.LoadFromFile(bigFile());
+    std::vector<uint8_t> buf;
+    std::vector<JSAMPROW> rows;
+    for (auto _ : state) {
+        jpeg_decompress_struct ci;
+        jpeg_error_mgr err;
+        ci.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&ci);
+        jpeg_mem_src(&ci, static_cast<const unsigned char*>(bytes.Memory()), static_cast<unsigned long>(bytes.Size()));
+        jpeg_read_header(&ci, TRUE);
+        ci.out_color_space = JCS_EXT_BGR;
+        jpeg_start_decompress(&ci);
+        const size_t stride = size_t(ci.output_width) * 3;
+        if (buf.size() != stride * ci.output_height) {
+            buf.assign(stride * ci.output_height, 0);
+            rows.resize(ci.output_height);
+            for (JDIMENSION y = 0; y < ci.output_height; ++y) rows[y] = buf.data() + stride * y;
+        }
+        while (ci.output_scanline < ci.output_height)
+            jpeg_read_scanlines(&ci, rows.data() + ci.output_scanline, ci.output_height - ci.output_scanline);
+        jpeg_finish_decompress(&ci);
+        jpeg_destroy_decompress(&ci);
+        benchmark::DoNotOptimize(buf.data());
+    }
+}
+
+constexpr size_t kPicture = size_t(6000) * 4000 * 3;
+
+// The first fill of a fresh 72 MB bitmap: allocation, page faults and the
+// writes, as a decode into new memory pays them.
+void BM_FirstFill72MB(benchmark::State& state) {
+    for (auto _ : state) {
+        orv::TBitmap b(6000, 4000);
+        std::memset(b.Bits(), 0x5A, size_t(b.RowBytes()) * size_t(b.Height()));
         benchmark::DoNotOptimize(b.Bits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same without asking for huge pages: plain calloc.
+void BM_FirstFill72MBSmallPages(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* p = static_cast<uint8_t*>(std::calloc(kPicture, 1));
+        std::memset(p, 0x5A, kPicture);
+        benchmark::DoNotOptimize(p);
+        benchmark::ClobberMemory();
+        std::free(p);
+    }
+}
+
+// Filling and copying memory that is already in place.
+void BM_Fill72MBReused(benchmark::State& state) {
+    std::vector<uint8_t> a(kPicture, 1);
+    for (auto _ : state) {
+        std::memset(a.data(), 0x5A, kPicture);
+        benchmark::DoNotOptimize(a.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Memcpy72MB(benchmark::State& state) {
+    std::vector<uint8_t> a(kPicture, 1), b(kPicture, 2);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), kPicture);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
     }
 }
 
@@ -140,10 +224,15 @@ void BM_ReadExif500(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Bitmap24MP)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecodeFullReused)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibjpegReused)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DecodeEighth)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadExif500)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstFill72MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FirstFill72MBSmallPages)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Fill72MBReused)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Memcpy72MB)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
@@ -170,7 +259,28 @@ int printMetadata(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One job as a whole process, for timing beside the tools.
     if (argc >= 2 && std::string(argv[1]) == "--print-metadata") return printMetadata(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
+        try {
+            orv::TJPEGImage j;
+            j.LoadFromFile(argv[2]);
+            const orv::TBitmap& b = j.GetBitmap();
+            return b.Empty() ? 1 : 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--exif") == 0) {
+        setenv("ORVINEL_BENCH_EXIF_DIR", argv[2], 1);
+        int found = 0;
+        for (const std::string& f : exifFiles()) {
+            orv::TNVImageData d;
+            found += d.ProcessFile(f) ? 1 : 0;
+        }
+        return found > 0 ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

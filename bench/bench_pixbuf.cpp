@@ -4,8 +4,7 @@
 // saturation, blur and sharpen. bench/pixbuf_vs_tools.sh runs this beside
 // ImageMagick and libvips on the same picture.
 //
-//   bench_pixbuf [Google Benchmark flags]
-//   bench_pixbuf --write-ppm FILE    writes the test picture as binary PPM
+// The command line is that of bench/PictureJobs.h.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/PictureJobs.h"
 #include "imaging/NVPixBuf.h"
-#include "bench/PpmWriter.h"
 #include "imaging/NVPixFX.h"
 
 using namespace orv;
@@ -49,8 +48,6 @@ const TNVPixBuf& source() {
     }();
     return *src;
 }
-
-int writePpm(const char* path) { return benchsupport::WritePpm(source(), path); }
 
 void BM_ResizeBilinear(benchmark::State& st) {
     const TNVPixBuf& src = source();
@@ -87,18 +84,15 @@ void runEffect(benchmark::State& st, Fx fx) {
     }
 }
 
-void BM_Brightness(benchmark::State& st) {
-    runEffect(st, [](TNVPixBuf& p) { NVPixFX::ColorAdjust(p, 0, 0, 0, 40, 0, 0); });
-}
-void BM_Saturation(benchmark::State& st) {
-    runEffect(st, [](TNVPixBuf& p) { NVPixFX::Saturation(p, 384); });
-}
-void BM_Blur(benchmark::State& st) {
-    runEffect(st, [](TNVPixBuf& p) { NVPixFX::Blur(p, 2); });
-}
-void BM_Sharpen(benchmark::State& st) {
-    runEffect(st, [](TNVPixBuf& p) { NVPixFX::Sharpen(p, 1); });
-}
+void brightness(TNVPixBuf& p) { NVPixFX::ColorAdjust(p, 0, 0, 0, 40, 0, 0); }
+void saturation(TNVPixBuf& p) { NVPixFX::Saturation(p, 384); }
+void blur(TNVPixBuf& p) { NVPixFX::Blur(p, 2); }
+void sharpen(TNVPixBuf& p) { NVPixFX::Sharpen(p, 1); }
+
+void BM_Brightness(benchmark::State& st) { runEffect(st, brightness); }
+void BM_Saturation(benchmark::State& st) { runEffect(st, saturation); }
+void BM_Blur(benchmark::State& st) { runEffect(st, blur); }
+void BM_Sharpen(benchmark::State& st) { runEffect(st, sharpen); }
 
 BENCHMARK(BM_ResizeBilinear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ResizeNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,10 +104,29 @@ BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-ppm") == 0) return writePpm(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    auto inPlace = [](void (*fx)(TNVPixBuf&)) {
+        return [fx](TNVPixBuf& p) {
+            fx(p);
+            return std::unique_ptr<TNVPixBuf>();
+        };
+    };
+    const std::vector<orvbench::PictureJob> jobs = {
+        {"BM_ResizeBilinear",
+         [](TNVPixBuf& p) {
+             auto d = std::make_unique<TNVPixBuf>(kDW, kDH);
+             p.SmoothResize(*d);
+             return d;
+         }},
+        {"BM_ResizeNearest",
+         [](TNVPixBuf& p) {
+             auto d = std::make_unique<TNVPixBuf>(kDW, kDH);
+             p.Resize(*d);
+             return d;
+         }},
+        {"BM_Brightness", inPlace(brightness)},
+        {"BM_Saturation", inPlace(saturation)},
+        {"BM_Blur", inPlace(blur)},
+        {"BM_Sharpen", inPlace(sharpen)},
+    };
+    return orvbench::pictureJobsMain(argc, argv, source, jobs);
 }

@@ -17,8 +17,8 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 echo "timing ..."
 time_ours_spread 'BM_MemcpyRows|BM_DrawBuffer'
 
-printf '%-30s %18s %18s %7s\n' "1920x1080 buffer" "ours ms" "memcpy ms" "ratio"
-rule 80
+echo "1920x1080 buffer:"
+pair_heading ours memcpy
 for bits in 24bit 32bit; do
     side_by_side "onto a bitmap, $bits" "BM_DrawBufferOnBitmap/$bits" "BM_MemcpyRows/$bits" 2
     side_by_side "onto a widget, $bits" "BM_DrawBufferInWidgetPaint/$bits" "BM_MemcpyRows/$bits" 2

@@ -1,31 +1,31 @@
 #!/usr/bin/env bash
-# Geometry effects beside ImageMagick (and libvips, for information), one
-# thread each, on the same 6000 x 4000 picture in one run.
+# Geometry effects beside ImageMagick and libvips, one thread each, on the
+# same 6000 x 4000 picture in one run.
 #
 #   bench/geometry_vs_tools.sh [build-folder]      (default: build)
 #
-# Our times are the kernels on a picture in memory (bench_geometry, Google
-# Benchmark, a new result buffer allocated per run as the effect does). The
-# tools' times are wall clock, best of 3, with the cost of merely loading and
-# storing the picture taken off (ImageMagick: memory-mapped .mpc in, null:
-# out; libvips: .v in, .v out). The raw times are printed too.
-# Ratio = theirs / ours. Target: at least 2x faster than ImageMagick.
+# Whole processes on both sides, timed by hyperfine (warm-up runs, medians):
+# ours is `bench_geometry --run JOB` reading the picture as raw rows;
+# ImageMagick reads it memory-mapped (.mpc) and writes nothing (null:), and
+# ours writes nothing either; libvips reads .v and writes .v to memory-backed
+# storage, and ours then writes its result there too. In process on both
+# sides (Google Benchmark, one run of bench_geometry): the mirror beside a
+# memcpy of the picture's bytes and beside libvips' mirror.
+# Ratio = ours / theirs: below 1 ours is faster. Targets: at most 0.5 of
+# ImageMagick's time; the mirror within 2x of the memcpy and at most libvips'.
 
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 need_bench "${1:-build}" bench_geometry
+need_hyperfine
 find_tools
 make_work geometry-bench
 make_picture
-time_ours
+"$BENCH" --write-raw "$WORK/in.raw"
+HF_RUNS=${HF_RUNS:-5}
 
-echo "timing the tools ($RUNS runs each, best kept) ..."
-IM_BASE=$(best_ms "$IM" "$WORK/in.mpc" null:)
-VIPS_BASE=""
-[[ -z $VIPS ]] || VIPS_BASE=$(best_ms "$VIPS" copy "$WORK/in.v" "$OUT/out.v")
-
-# row label | our benchmark | ImageMagick operators | vips operation and arguments
+# row label | our job | ImageMagick operators | vips operation and arguments
 ROWS=(
     "quarter turn (90)|BM_RotateQuarter|-rotate 90|rot @IN@ @OUT@ d90"
     "half turn (180)|BM_RotateHalf|-rotate 180|rot @IN@ @OUT@ d180"
@@ -33,32 +33,28 @@ ROWS=(
     "mirror left-right|BM_FlipHorz|-flop|flip @IN@ @OUT@ horizontal"
 )
 
-printf '\n%-26s %9s | %9s %9s %7s %-4s | %9s %9s %7s\n' "work" "ours ms" "IM raw" "IM net" "IM/us" "" \
-    "vips raw" "vips net" "vips/us"
-rule 102
-for row in "${ROWS[@]}"; do
-    IFS='|' read -r label bm imops vipsop <<< "$row"
-    ours=${OURS[$bm]:-}
-    if [[ -z $ours ]]; then
-        echo "$label: no result from $BENCH" >&2
-        continue
-    fi
-    # shellcheck disable=SC2086 # the operator lists are meant to split
-    im_raw=$(best_ms "$IM" "$WORK/in.mpc" $imops null:)
-    im_net=$(net "$im_raw" "$IM_BASE")
-    r_im=$(ratio "$im_net" "$ours")
-    vips_raw="-" vips_net="-" r_vips="-"
-    if [[ -n $VIPS ]]; then
-        # shellcheck disable=SC2046 # the operation's arguments are meant to split
-        vips_raw=$(best_ms "$VIPS" $(vips_args "$vipsop"))
-        vips_net=$(net "$vips_raw" "$VIPS_BASE")
-        r_vips=$(ratio "$vips_net" "$ours")
-    fi
-    printf '%-26s %9.1f | %9s %9s %7s %-4s | %9s %9s %7s\n' "$label" "$ours" "$im_raw" "$im_net" "$r_im" \
-        "$(verdict "$r_im" 2)" "$vips_raw" "$vips_net" "$r_vips"
-done
+echo "timing whole processes ($HF_RUNS runs each after warm-up) ..."
 echo
-echo "load/store baselines taken off: ImageMagick ${IM_BASE} ms${VIPS_BASE:+; libvips ${VIPS_BASE} ms}"
+pair_heading ours tool
+for row in "${ROWS[@]}"; do
+    IFS='|' read -r label job imops vipsop <<< "$row"
+    whole_pair "$label, ImageMagick" 0.5 "$BENCH --run $job $WORK/in.raw" "$IM $WORK/in.mpc $imops null:"
+    if [[ -n $VIPS ]]; then
+        target=""
+        [[ $job == BM_FlipHorz ]] && target=1
+        whole_pair "$label, libvips" "$target" "$BENCH --run $job $WORK/in.raw $OUT/ours.raw" \
+            "$VIPS $(vips_args "$vipsop")"
+    fi
+done
+
+echo
+echo "timing in process ..."
+REPS=5 time_ours_spread 'BM_FlipHorz|BM_MemcpyPicture|BM_VipsFlipHorz'
+echo
+pair_heading ours reference
+side_by_side "mirror beside a memcpy" BM_FlipHorz BM_MemcpyPicture 2
+side_by_side "mirror beside libvips' mirror" BM_FlipHorz BM_VipsFlipHorz 1
+echo
 tool_versions
 echo "notes: ImageMagick's -rotate 7 fills the bounding box with the background colour (a slightly"
 echo "       larger result than ours); ours samples bilinearly, ImageMagick shears three times."

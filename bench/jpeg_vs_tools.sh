@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # JPEG decoding and EXIF reading beside the standard tools, on the same files
-# in the same run:
-#   - a 24-megapixel JPEG decoded at full size and at 1/8 by bench_jpeg and
-#     by djpeg -scale (both on libjpeg-turbo; target ratio 1.05 or less);
-#   - the EXIF of 500 files read by bench_jpeg and by exiv2 -pa (target: at
-#     least 10 times faster);
-#   - the metadata of 500 files with maker notes of six makers printed by
-#     bench_jpeg --print-metadata and by exiv2 -pa, both timed as whole
-#     processes (target: at least 3 times faster).
+# in the same run.
+#
 #   bench/jpeg_vs_tools.sh [build folder, default build]
+#
+# Whole processes on both sides, timed by hyperfine (warm-up runs, medians):
+#   - a 24-megapixel JPEG decoded at full size by `bench_jpeg --decode` and
+#     by `djpeg -outfile /dev/null` (both on libjpeg-turbo; target 1.05);
+#   - the EXIF of 500 files read by `bench_jpeg --exif` and by `exiv2 -pa`
+#     (target: at least 10 times faster, ratio 0.1);
+#   - the metadata of 500 files with maker notes of six makers printed by
+#     `bench_jpeg --print-metadata` and by `exiv2 -pa` (target: at least 3
+#     times faster, ratio 0.33).
+# In process on both sides, by Google Benchmark in one run of bench_jpeg:
+#   - our full decode into a reused bitmap beside a plain libjpeg-turbo
+#     decode loop into a reused buffer (target 1.05);
+#   - the first fill of a fresh 72 MB bitmap beside a fill and a memcpy of
+#     memory already in place.
+# Ratio = ours / theirs: below 1 ours is faster.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-bench=$build/bench/bench_jpeg
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+need_bench "${1:-build}" bench_jpeg
+need_hyperfine
 for tool in djpeg cjpeg exiv2 python3; do
-  command -v "$tool" >/dev/null || { echo "jpeg_vs_tools: $tool missing"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "jpeg_vs_tools: $tool missing" >&2; exit 1; }
 done
-[ -x "$bench" ] || { echo "jpeg_vs_tools: build $bench first"; exit 1; }
+make_work jpeg-bench
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
+echo "making the files ..."
 # The 24-megapixel picture: a textured 6000 x 4000 PPM through cjpeg.
-python3 - "$work/big.ppm" <<'PY'
+python3 - "$WORK/big.ppm" <<'PY'
 import sys
 w, h = 6000, 4000
 row = bytearray(w * 3)
@@ -35,20 +42,21 @@ with open(sys.argv[1], 'wb') as f:
             row[x + 2] = (y // 16 + x // 96) & 255
         f.write(row)
 PY
-cjpeg -quality 90 -outfile "$work/big.jpg" "$work/big.ppm"
-rm -f "$work/big.ppm"
+cjpeg -quality 90 -outfile "$WORK/big.jpg" "$WORK/big.ppm"
+rm -f "$WORK/big.ppm"
 
 # 500 files with EXIF, IPTC and a comment, written by exiv2.
-mkdir -p "$work/exif"
-cjpeg -quality 80 -outfile "$work/exif/p0.jpg" <(python3 -c "import sys; sys.stdout.buffer.write(b'P6\n64 48\n255\n' + bytes(range(256)) * 36)")
+mkdir -p "$WORK/exif"
+cjpeg -quality 80 -outfile "$WORK/exif/p0.jpg" <(python3 -c "import sys; sys.stdout.buffer.write(b'P6\n64 48\n255\n' + bytes(range(256)) * 36)")
 exiv2 -M'set Exif.Image.Make Canon' -M'set Exif.Image.Model EOS 5D' -M'set Exif.Image.DateTime 2024:05:06 12:34:56' \
   -M'set Exif.Photo.ExposureTime 1/250' -M'set Exif.Photo.FNumber 28/10' -M'set Exif.Photo.ISOSpeedRatings 400' \
   -M'set Exif.Photo.FocalLength 50/1' -M'set Exif.Photo.Flash 25' -M'set Exif.GPSInfo.GPSLatitude 51/1 30/1 0/1' \
-  -M'set Iptc.Application2.City Perth' "$work/exif/p0.jpg"
-for i in $(seq 1 499); do cp "$work/exif/p0.jpg" "$work/exif/p$i.jpg"; done
+  -M'set Iptc.Application2.City Perth' "$WORK/exif/p0.jpg"
+for i in $(seq 1 499); do cp "$WORK/exif/p0.jpg" "$WORK/exif/p$i.jpg"; done
+exif_files=$(printf '%s ' "$WORK"/exif/*.jpg)
 
 # 500 files with maker notes, about a sixth of each maker exiv2 writes.
-mkdir -p "$work/notes"
+mkdir -p "$WORK/notes"
 makers=(
   "Canon|Exif.Canon.0x0001 Short 66 1 30 0 5 0 0 1 0 0 0 0 0 65535 1 0 18 3 0 12291 4 0 0 0 70 18 1 0 0 0 0 0 1|Exif.Canon.0x000f Short 4 257 1025|Exif.Canon.0x0006 Ascii IMG:EOS 5D JPEG|Exif.Canon.0x0009 Ascii Ann"
   "NIKON CORPORATION|Exif.Nikon3.0x0084 Rational 24/1 70/1 28/10 28/10|Exif.Nikon3.0x008d Ascii MODE2|Exif.Nikon3.0x0004 Ascii FINE|Exif.Nikon3.0x0002 Short 0 200"
@@ -62,45 +70,30 @@ for m in "${!makers[@]}"; do
   args=(-M"set Exif.Image.Make ${parts[0]}" -M"set Exif.Image.Model Test" -M"set Exif.Photo.ExifVersion 48 50 50 48"
         -M"set Exif.Photo.ExposureTime 1/250" -M"set Exif.Photo.FNumber 28/10")
   for p in "${parts[@]:1}"; do args+=(-M"set $p"); done
-  cp "$work/exif/p0.jpg" "$work/notes/m$m.jpg"
-  exiv2 "${args[@]}" "$work/notes/m$m.jpg"
+  cp "$WORK/exif/p0.jpg" "$WORK/notes/m$m.jpg"
+  exiv2 "${args[@]}" "$WORK/notes/m$m.jpg"
 done
-for i in $(seq 0 499); do cp "$work/notes/m$((i % ${#makers[@]})).jpg" "$work/notes/n$i.jpg"; done
-rm -f "$work"/notes/m*.jpg
+for i in $(seq 0 499); do cp "$WORK/notes/m$((i % ${#makers[@]})).jpg" "$WORK/notes/n$i.jpg"; done
+rm -f "$WORK"/notes/m*.jpg
+note_files=$(printf '%s ' "$WORK"/notes/*.jpg)
 
-ms() { python3 -c "import time; print(time.perf_counter() * 1000)"; }
-# Runs a command n times; prints the mean wall time in ms.
-timeit() {
-  local n=$1; shift
-  local t0 t1
-  t0=$(ms)
-  for _ in $(seq "$n"); do "$@" >/dev/null; done
-  t1=$(ms)
-  python3 -c "print(($t1 - $t0) / $n)"
-}
+echo "timing whole processes ..."
+echo
+pair_heading ours tool
+whole_pair "24 MP JPEG, full size (djpeg)" 1.05 "$BENCH --decode $WORK/big.jpg" "djpeg -outfile /dev/null $WORK/big.jpg"
+whole_pair "EXIF of 500 files (exiv2 -pa)" 0.1 "$BENCH --exif $WORK/exif" "exiv2 -pa $exif_files"
+whole_pair "maker notes, 500 files (exiv2 -pa)" 0.33 "$BENCH --print-metadata $note_files" "exiv2 -pa $note_files"
 
-# Mean wall time in ms of one of bench_jpeg's benchmarks.
-ours() {
-  ORVINEL_BENCH_JPEG="$work/big.jpg" ORVINEL_BENCH_EXIF_DIR="$work/exif" \
-    "$bench" --benchmark_filter="^$1" --benchmark_format=csv 2>/dev/null | awk -F, 'NR == 2 { print $3 }'
-}
-alloc=$(ours BM_Bitmap24MP)
-full=$(ours BM_DecodeFull)
-eighth=$(ours BM_DecodeEighth)
-exif=$(ours BM_ReadExif500)
-
-djfull=$(timeit 5 djpeg -outfile /dev/null "$work/big.jpg")
-djeighth=$(timeit 10 djpeg -scale 1/8 -outfile /dev/null "$work/big.jpg")
-exv=$(timeit 3 exiv2 -pa "$work"/exif/*.jpg)
-notes=$(timeit 5 "$bench" --print-metadata "$work"/notes/*.jpg)
-exvnotes=$(timeit 3 exiv2 -pa "$work"/notes/*.jpg)
-
-python3 - "$full" "$djfull" "$eighth" "$djeighth" "$exif" "$exv" "$alloc" "$notes" "$exvnotes" <<'PY'
-import sys
-f, df, e, de, x, ex, a, n, en = map(float, sys.argv[1:])
-print("24 MP JPEG, full size:  ours %8.1f ms   djpeg %8.1f ms   ratio %.3f (target <= 1.05)" % (f, df, f / df))
-print("   of which the 72 MB bitmap: %.1f ms; decoding alone: ratio %.3f" % (a, (f - a) / df))
-print("24 MP JPEG, 1/8 scale:  ours %8.1f ms   djpeg %8.1f ms   ratio %.3f (target <= 1.05)" % (e, de, e / de))
-print("EXIF of 500 files:      ours %8.1f ms   exiv2 %8.1f ms   %.1fx faster (target >= 10)" % (x, ex, ex / x))
-print("maker notes, 500 files: ours %8.1f ms   exiv2 %8.1f ms   %.1fx faster (target >= 3; whole processes)" % (n, en, en / n))
-PY
+echo
+echo "timing in process ..."
+export ORVINEL_BENCH_JPEG=$WORK/big.jpg ORVINEL_BENCH_EXIF_DIR=$WORK/exif
+REPS=5 time_ours_spread 'BM_DecodeFullReused|BM_LibjpegReused|BM_FirstFill|BM_Fill72MBReused|BM_Memcpy72MB'
+echo
+pair_heading ours reference
+side_by_side "decode into a reused bitmap" BM_DecodeFullReused BM_LibjpegReused 1.05
+side_by_side "first fill, fresh 72 MB bitmap" BM_FirstFill72MB BM_Memcpy72MB
+side_by_side "  the same on small pages" BM_FirstFill72MBSmallPages BM_Memcpy72MB
+side_by_side "fill of 72 MB in place" BM_Fill72MBReused BM_Memcpy72MB
+echo
+echo "references: libjpeg-turbo's own decode loop into a reused buffer; a memcpy of 72 MB in place"
+echo "djpeg: $(djpeg -version 2>&1 | head -1); exiv2: $(exiv2 --version | head -1)"

@@ -4,7 +4,7 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 #
 # The functions set and read the scripts' globals by name: BENCH, IM, VIPS,
-# RUNS, WORK, OUT, OURS.
+# WORK, OUT, MED, SD.
 
 # need_bench BUILD NAME: sets BENCH to BUILD/bench/NAME; stops the script
 # when that program has not been built.
@@ -18,8 +18,7 @@ need_bench() {
 
 # find_tools: sets IM to ImageMagick's convert (the IM environment variable
 # wins) and VIPS to vips (empty when it is not installed); stops the script
-# without convert. The tools are held to one thread, and RUNS is set to the
-# number of timed runs of each tool command.
+# without convert. The tools are held to one thread.
 find_tools() {
     IM=${IM:-}
     if [[ -z $IM ]]; then
@@ -28,7 +27,6 @@ find_tools() {
     VIPS=$(command -v vips || true)
     [[ -n $IM ]] || { echo "ImageMagick convert not found" >&2; exit 1; }
     export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1
-    RUNS=3
 }
 
 # make_work NAME: sets WORK to a new temporary folder and OUT to one in
@@ -51,20 +49,6 @@ make_picture() {
     [[ -z $VIPS ]] || "$VIPS" copy "$WORK/in.ppm" "$WORK/in.v"
 }
 
-# time_ours: runs $BENCH and fills the associative array OURS with the real
-# time in ms of each benchmark, by name (BM_...).
-# shellcheck disable=SC2034 # OURS is read by the scripts
-time_ours() {
-    echo "timing our kernels ..."
-    declare -gA OURS
-    while IFS=, read -r name _ real _ unit _; do
-        name=${name//\"/}
-        name=${name%/real_time}
-        [[ $unit == ms ]] || continue
-        OURS[$name]=$real
-    done < <("$BENCH" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_')
-}
-
 # time_ours_spread FILTER [ARGS...]: runs $BENCH's benchmarks matching
 # FILTER, each in REPS (default 7) repetitions, and fills the associative
 # arrays MED and SD with the median and the standard deviation of the real
@@ -78,6 +62,9 @@ time_ours_spread() {
     while IFS=, read -r name _ real _ unit _; do
         name=${name//\"/}
         [[ $unit == ms ]] || continue
+        # Drop the options Google Benchmark writes into the names.
+        name=${name//\/real_time/}
+        [[ $name =~ ^(.*)/min_time:[0-9.]+(.*)$ ]] && name=${BASH_REMATCH[1]}${BASH_REMATCH[2]}
         case $name in
             *_median) MED[${name%_median}]=$real ;;
             *_stddev) SD[${name%_stddev}]=$real ;;
@@ -86,32 +73,57 @@ time_ours_spread() {
                  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | grep '^"BM_')
 }
 
-# side_by_side LABEL OURS PEER TARGET: one table row from MED and SD: each
+# side_by_side LABEL OURS PEER [TARGET]: one table row from MED and SD: each
 # side's median and spread, the ratio ours / peer (below 1: ours is faster)
-# and whether it is within TARGET.
+# and, with a TARGET, whether the ratio is within it.
 side_by_side() {
     local o=${MED[$2]:-} p=${MED[$3]:-}
     if [[ -z $o || -z $p ]]; then
-        printf '%-30s  (not measured)\n' "$1"
+        printf '%-34s  (not measured)\n' "$1"
         return
     fi
-    awk -v l="$1" -v o="$o" -v os="${SD[$2]:-0}" -v p="$p" -v ps="${SD[$3]:-0}" -v t="$4" 'BEGIN {
-        r = o / p
-        printf "%-30s %9.3f +-%6.3f %9.3f +-%6.3f %7.2f  %s\n", l, o, os, p, ps, r, (r <= t ? "ok" : "MISS")
+    pair_row "$1" "$o" "${SD[$2]:-0}" "$p" "${SD[$3]:-0}" "${4:-}"
+}
+
+# pair_row LABEL OURS OURS_SD PEER PEER_SD [TARGET]: prints one table row
+# (times in ms).
+pair_row() {
+    awk -v l="$1" -v o="$2" -v os="$3" -v p="$4" -v ps="$5" -v t="${6:-}" 'BEGIN {
+        r = (p > 0) ? o / p : 0
+        v = (t == "") ? "" : (r <= t ? "ok (target <= " t ")" : "MISS (target <= " t ")")
+        printf "%-34s %9.2f +-%7.2f %9.2f +-%7.2f %7.3f  %s\n", l, o, os, p, ps, r, v
     }'
 }
 
-# best_ms CMD...: the fastest of $RUNS wall-clock runs, in milliseconds.
-best_ms() {
-    local best="" s e t
-    for ((i = 0; i < RUNS; i++)); do
-        s=$(date +%s%N)
-        "$@" > /dev/null
-        e=$(date +%s%N)
-        t=$(((e - s) / 1000))
-        if [[ -z $best || $t -lt $best ]]; then best=$t; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+# pair_heading OURS_NAME PEER_NAME: the heading of a table of pair_row rows.
+pair_heading() {
+    printf '%-34s %19s %19s %7s\n' "" "$1 ms (median, sd)" "$2 ms" "ratio"
+    rule 92
+}
+
+# whole_pair LABEL TARGET OURS PEER: times two command lines (split on
+# blanks, no shell) as whole processes with hyperfine, each after warm-up
+# runs, and prints their medians and spreads and the ratio ours / peer.
+# HF_RUNS (default 10) is the number of timed runs of each.
+whole_pair() {
+    local label=$1 target=$2 ours=$3 peer=$4 json
+    json=$(mktemp "${TMPDIR:-/tmp}/hyperfine.XXXXXX.json")
+    if ! hyperfine -N --warmup 2 --runs "${HF_RUNS:-10}" --export-json "$json" "$ours" "$peer" > /dev/null 2>&1; then
+        printf '%-34s  (a command failed)\n' "$label"
+        rm -f "$json"
+        return
+    fi
+    # shellcheck disable=SC2046 # four numbers
+    pair_row "$label" $(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print(" ".join("%.3f %.3f" % (x["median"] * 1000, x["stddev"] * 1000) for x in r))' "$json") "$target"
+    rm -f "$json"
+}
+
+# need_hyperfine: stops the script without hyperfine.
+need_hyperfine() {
+    command -v hyperfine > /dev/null || { echo "hyperfine not found (scripts/install-deps installs it)" >&2; exit 1; }
 }
 
 # vips_args OPS: a row's vips operation with @IN@, @OUT@ and @WORK@ replaced
@@ -123,12 +135,6 @@ vips_args() {
     ops=${ops//@WORK@/$WORK}
     printf '%s' "$ops"
 }
-
-# The table's cells: ratio A B is A / B ("-" when B is not positive); net A B
-# is A - B, at least 0.1; verdict R T is "ok" when R reaches the target T.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.1f", a / b }'; }
-net() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0.1) d = 0.1; printf "%.1f", d }'; }
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r + 0 >= t) ? "ok" : "MISS" }'; }
 
 # rule N: a line of N dashes under the table's heading.
 rule() {
