@@ -4,7 +4,7 @@
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 #
 # The functions set and read the scripts' globals by name: BENCH, IM, VIPS,
-# WORK, OUT, MED, SD.
+# RUNS, WORK, OUT, OURS, MED, SD.
 
 # need_bench BUILD NAME: sets BENCH to BUILD/bench/NAME; stops the script
 # when that program has not been built.
@@ -18,7 +18,8 @@ need_bench() {
 
 # find_tools: sets IM to ImageMagick's convert (the IM environment variable
 # wins) and VIPS to vips (empty when it is not installed); stops the script
-# without convert. The tools are held to one thread.
+# without convert. The tools are held to one thread, and RUNS is set to the
+# number of timed runs of each best_ms command.
 find_tools() {
     IM=${IM:-}
     if [[ -z $IM ]]; then
@@ -27,6 +28,7 @@ find_tools() {
     VIPS=$(command -v vips || true)
     [[ -n $IM ]] || { echo "ImageMagick convert not found" >&2; exit 1; }
     export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1
+    RUNS=3
 }
 
 # make_work NAME: sets WORK to a new temporary folder and OUT to one in
@@ -48,6 +50,43 @@ make_picture() {
     "$IM" "$WORK/in.ppm" "$WORK/in.mpc"
     [[ -z $VIPS ]] || "$VIPS" copy "$WORK/in.ppm" "$WORK/in.v"
 }
+
+# The in-process and tool-side helpers below (time_ours, best_ms, net,
+# ratio, verdict) serve the scripts that have not yet moved to timing both
+# sides the same way.
+
+# time_ours: runs $BENCH and fills the associative array OURS with the real
+# time in ms of each benchmark, by name (BM_...).
+# shellcheck disable=SC2034 # OURS is read by the scripts
+time_ours() {
+    echo "timing our kernels ..."
+    declare -gA OURS
+    while IFS=, read -r name _ real _ unit _; do
+        name=${name//\"/}
+        name=${name%/real_time}
+        [[ $unit == ms ]] || continue
+        OURS[$name]=$real
+    done < <("$BENCH" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_')
+}
+
+# best_ms CMD...: the fastest of $RUNS wall-clock runs, in milliseconds.
+best_ms() {
+    local best="" s e t
+    for ((i = 0; i < RUNS; i++)); do
+        s=$(date +%s%N)
+        "$@" > /dev/null
+        e=$(date +%s%N)
+        t=$(((e - s) / 1000))
+        if [[ -z $best || $t -lt $best ]]; then best=$t; fi
+    done
+    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}
+
+# The table's cells: ratio A B is A / B ("-" when B is not positive); net A B
+# is A - B, at least 0.1; verdict R T is "ok" when R reaches the target T.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print "-"; else printf "%.1f", a / b }'; }
+net() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0.1) d = 0.1; printf "%.1f", d }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r + 0 >= t) ? "ok" : "MISS" }'; }
 
 # time_ours_spread FILTER [ARGS...]: runs $BENCH's benchmarks matching
 # FILTER, each in REPS (default 7) repetitions, and fills the associative
