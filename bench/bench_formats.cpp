@@ -4,6 +4,8 @@
 // run these beside the standard tools on the same files.
 //
 //   ORVINEL_BENCH_LOAD="a.tga:b.pcx"    one BM_Load/<file name> per file
+//   ORVINEL_BENCH_LIBPNG="a.png"        BM_LibPng/<file name>: the same files
+//                                       through the pane's libpng reader
 //   ORVINEL_BENCH_SAVE="a.tga>out.tga"  BM_Save/<file name>: loads a once,
 //                                       then times writing it to out
 //   bench_formats --write-ppm F [colours]  writes the 6000 x 4000 test
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "imaging/NVFormats.h"
+#include "imaging/PngUnit.h"
 #include "platform/base/Graphic.h"
 #include "platform/base/Streams.h"
 
@@ -78,6 +81,14 @@ void load(benchmark::State& state, const std::string& path) {
     }
 }
 
+void loadLibPng(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        orv::TPngGraphic g;
+        g.LoadFromFile(path);
+        benchmark::DoNotOptimize(g.Width());
+    }
+}
+
 void save(benchmark::State& state, const std::string& from, const std::string& to) {
     std::unique_ptr<orv::TGraphic> g = orv::MakeGraphicForFile(from);
     g->LoadFromFile(from);
@@ -94,6 +105,10 @@ int main(int argc, char** argv) {
     orv::RegisterImagingFormats();
     for (const std::string& f : split(std::getenv("ORVINEL_BENCH_LOAD"), ':'))
         benchmark::RegisterBenchmark(("BM_Load/" + baseName(f)).c_str(), load, f)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    for (const std::string& f : split(std::getenv("ORVINEL_BENCH_LIBPNG"), ':'))
+        benchmark::RegisterBenchmark(("BM_LibPng/" + baseName(f)).c_str(), loadLibPng, f)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     for (const std::string& pair : split(std::getenv("ORVINEL_BENCH_SAVE"), ':')) {

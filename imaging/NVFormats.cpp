@@ -3,6 +3,8 @@
 #include "imaging/NVFormatGraphic.h"
 #include "imaging/NVGif.h"
 #include "imaging/NVPcx.h"
+#include "imaging/NVPhotoCD.h"
+#include "imaging/NVPngFormat.h"
 #include "imaging/NVTarga.h"
 #include "imaging/NVTiffFormat.h"
 #include "imaging/PngUnit.h"
@@ -21,11 +23,6 @@ const TGraphicClass& bitmapClass() {
 }
 const TGraphicClass& jpegClass() {
     static const TGraphicClass c{"TJPEGImage", nullptr, [] { return std::make_unique<TJPEGImage>(); }};
-    return c;
-}
-// ".png" and ".ping" until the further-format PNG reader is registered.
-const TGraphicClass& pngClass() {
-    static const TGraphicClass c{"TPngGraphic", nullptr, [] { return std::make_unique<TPngGraphic>(); }};
     return c;
 }
 
@@ -58,8 +55,10 @@ const Row rows[] = {
     {"pcx", TPCXGraphic::ClassRef, "ZSoft Paintbrush images", ""},
     {"pcc", TPCXGraphic::ClassRef, "", ""},
     {"scr", TPCXGraphic::ClassRef, "", "Word 5.x screen capture images"},
-    {"png", pngClass, "Portable network graphic images", ""},
-    {"ping", pngClass, "", ""},
+    {"pcd", TPCDGraphic::ClassRef, "Kodak Photo-CD images", ""},
+    {"png", TPNGGraphic::ClassRef, "Portable network graphic images", ""},
+    // Picture items are made for ".ping" files too: they read as PNG.
+    {"ping", TPNGGraphic::ClassRef, "", ""},
 };
 
 }  // namespace
@@ -72,11 +71,12 @@ void RegisterFurtherFormats() {
 
 void UnregisterFurtherFormats() {
     TFileFormatList& list = FileFormatList();
-    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TTIFFGraphic::ClassRef(), &TPCXGraphic::ClassRef()})
+    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TTIFFGraphic::ClassRef(), &TPCXGraphic::ClassRef(),
+                                   &TPCDGraphic::ClassRef()})
         list.RemoveFileFormat("", *c);
     list.RemoveFileFormat("rle", bitmapClass());
     list.RemoveFileFormat("dib", bitmapClass());
-    list.RemoveFileFormat("", pngClass());
+    list.RemoveFileFormat("", TPNGGraphic::ClassRef());
     list.Clear();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
-// PNG pictures through libpng. Reading expands palettes and low-bit grey,
+// PNG pictures through libpng: the picture pane's own PNG reader and the
+// PNG writer. Not to be confused with TPNGGraphic of NVPngFormat.h
+// (upper-case "NG"): the further-format reader, our own decoder, which
+// loading by extension uses.
+// Reading expands palettes and low-bit grey,
 // takes 16-bit samples little-endian and composites alpha over what the
 // target bitmap held; writing stores 8-bit RGB (with alpha when a
 // transparent colour is given), one "Software" text chunk and the rows.

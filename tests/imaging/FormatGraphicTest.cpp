@@ -9,6 +9,7 @@
 #include "imaging/NVFormatGraphic.h"
 #include "imaging/NVFormats.h"
 #include "imaging/NVPcx.h"
+#include "imaging/NVPngFormat.h"
 #include "imaging/NVTarga.h"
 #include "platform/base/BmpCodec.h"
 #include "platform/base/Exceptions.h"
@@ -203,13 +204,13 @@ TEST_F(Registry, StartUpTableOrderAndPing) {
     for (const auto& e : l.Extensions()) exts.push_back(e.Extension);
     const std::vector<std::string> want = {"bmp",  "jfif", "jpg", "jpe", "jpeg", "rle", "dib", "win",
                                            "vst",  "vda",  "tga", "icb", "tiff", "tif", "fax", "eps",
-                                           "pcx",  "pcc",  "scr", "png", "ping"};
+                                           "pcx",  "pcc",  "scr", "pcd", "png", "ping"};
     EXPECT_EQ(exts, want);
     EXPECT_NE(l.IndexOfExtension("ping"), -1);
     EXPECT_EQ(FindFileFormat("vst")->Description, "Truevision images");
     EXPECT_EQ(FindFileFormat("scr")->Description, "Word 5.x screen capture images");
     EXPECT_EQ(FindFileFormat("jpg")->Description, "JPG images");
-    EXPECT_NE(MakeGraphicForFile("/x/y/Photo.PING"), nullptr);  // loads as PNG
+    EXPECT_NE(dynamic_cast<TPNGGraphic*>(MakeGraphicForFile("/x/y/Photo.PING").get()), nullptr);  // loads as PNG
     EXPECT_NE(dynamic_cast<TTargaGraphic*>(MakeGraphicForFile("a.TGA").get()), nullptr);
     EXPECT_NE(dynamic_cast<TPCXGraphic*>(MakeGraphicForFile("a.pcc").get()), nullptr);
 
