@@ -88,6 +88,7 @@ TForm1::~TForm1() {
         TCloseAction a = TCloseAction::caFree;
         FormClose(this, a);
     }
+    OnResize = nullptr;
 }
 
 std::string TForm1::HelpFileName(const std::string& exeDir, const std::string& title) {
@@ -155,7 +156,7 @@ void TForm1::FormCreate(TObject*) {
     // 17. The current folder heads the recent folders.
     if (!env_->lastfolder.empty()) env_->AddRecentFolder(env_->lastfolder);
     // 19. The panel layout.
-    panelMan_ = new tNVPanelMan(env_.get(), this);
+    panelMan_ = std::make_unique<tNVPanelMan>(env_.get(), this);
     status_ = new TLabel(this);
     status_->SetParent(panelMan_->ListControl());
     status_->SetAlign(TAlign::alClient);
@@ -165,7 +166,7 @@ void TForm1::FormCreate(TObject*) {
     env_->statuslabel = hooks_->status.get();
     // 21. The list manager (until the display manager makes it).
     listMan_ = std::make_unique<tNVListManager>(env_.get());
-    tNVPanelMan* pm = panelMan_;
+    tNVPanelMan* pm = panelMan_.get();
     listMan_->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
     listMan_->hooks.CloseMainWindow = [this] { Close(); };
     listMan_->hooks.RepaintPictureArea = [pm] { pm->PictureArea()->Repaint(); };
@@ -194,6 +195,11 @@ void TForm1::FormCreate(TObject*) {
         splash_->SetBorderStyle(TFormBorderStyle::bsNone);
         splash_->SetBounds(-50, 150, 49, 3);
     }
+    // 38. The screen saver stays away during slide shows.
+    screensaver_ = std::make_unique<ui::TScreenSaverInhibit>();
+    saverWatch_ = std::make_unique<TTimer>();
+    saverWatch_->SetInterval(1000);
+    saverWatch_->OnTimer = [this](TObject*) { appmessage(); };
     // 40, 41. The deferred request; the contents area follows the window.
     env_->Request(this, kRequestStartTimer);
     OnResize = [this](TObject* s) { FormResize(s); };
@@ -215,6 +221,10 @@ void TForm1::windowStateChanged(bool minimised) {
         SetBounds(placed.Left, placed.Top, placed.Width(), placed.Height());
 }
 
+void TForm1::appmessage() {
+    if (env_ && screensaver_) screensaver_->Follow(env_->Autorun, Application().Title(), "slide show");
+}
+
 void TForm1::handlehints(TObject*) {
     if (env_) env_->setstatus(Application().Hint());
 }
@@ -229,6 +239,8 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     Application().OnHint = nullptr;
     OnResize = nullptr;
     if (QMainWindow* w = Window()) w->removeEventFilter(hooks_.get());
+    saverWatch_.reset();
+    screensaver_.reset();
     if (Visible() && env_) {
         env_->SaveSettings();
         env_->closing = true;

@@ -8,6 +8,8 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScreenSaver.h"
+#include "platform/ui/Timer.h"
 
 namespace orv {
 
@@ -27,6 +29,13 @@ public:
     void FormClose(TObject* sender, TCloseAction& action);
     void FormResize(TObject* sender);
     void handlehints(TObject* sender);
+    /// The screen saver stays away while a slide show runs: the inhibit
+    /// follows the environment's autoplay flag (checked every second).
+    void appmessage();
+    /// The screen-saver inhibit in use (tests put one with their own
+    /// backend in).
+    void SetScreenSaver(std::unique_ptr<ui::TScreenSaverInhibit> s) { screensaver_ = std::move(s); }
+    ui::TScreenSaverInhibit* ScreenSaver() const { return screensaver_.get(); }
 
     /// Deletes the temporary files and folders of the data folder.
     static void cleanup();
@@ -41,7 +50,7 @@ public:
     static bool RestorePlacement(int width, int height, int screenWidth, int screenHeight, TRect& placed);
 
     tNVEnvironment* Environment() const { return env_.get(); }
-    tNVPanelMan* PanelManager() const { return panelMan_; }
+    tNVPanelMan* PanelManager() const { return panelMan_.get(); }
     tNVListManager* ListManager() const { return listMan_.get(); }
     TForm2* Splash() const { return splash_; }
     const std::string& HelpFile() const { return helpFile_; }
@@ -55,9 +64,13 @@ private:
     TForm2* splash_;
     std::unique_ptr<TRegistry> registry_;
     std::unique_ptr<tNVEnvironment> env_;
-    tNVPanelMan* panelMan_ = nullptr;  ///< lives until the process ends
+    /// Holds no resources of its own (the panels are the window's); it goes
+    /// with the window.
+    std::unique_ptr<tNVPanelMan> panelMan_;
     std::unique_ptr<tNVListManager> listMan_;
     std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<ui::TScreenSaverInhibit> screensaver_;
+    std::unique_ptr<TTimer> saverWatch_;
     TLabel* status_ = nullptr;
     std::string helpFile_;
     bool firstActivation_ = false;

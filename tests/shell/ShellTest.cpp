@@ -371,3 +371,54 @@ TEST(Startup, ThePanelManagerMovesAndSizesTheWindow) {
     EXPECT_EQ(codes, std::vector<int>{33});
     env.Thumbpl = nullptr;
 }
+
+TEST(Startup, TheScreenSaverStaysAwayOnlyWhileASlideShowRuns) {
+    std::vector<std::string> calls;
+    ui::TScreenSaverInhibit::Backend b;
+    b.inhibit = [&](const std::string& app, const std::string& reason, uint32_t& cookie) {
+        calls.push_back("inhibit " + app + " " + reason);
+        cookie = 7;
+        return true;
+    };
+    b.uninhibit = [&](uint32_t cookie) { calls.push_back("uninhibit " + std::to_string(cookie)); };
+    Application().SetTitle("Orvinel");
+    ui::InstallBitmapCanvasFactory();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
+    auto splash = std::make_unique<TForm2>(nullptr);
+    auto form = std::make_unique<TForm1>(nullptr, splash.get());
+    form->SetScreenSaver(std::make_unique<ui::TScreenSaverInhibit>(b));
+    form->appmessage();
+    EXPECT_TRUE(calls.empty());
+    form->Environment()->Autorun = true;
+    form->appmessage();
+    form->appmessage();  // held once
+    form->Environment()->Autorun = false;
+    form->appmessage();
+    EXPECT_EQ(calls, (std::vector<std::string>{"inhibit Orvinel slide show", "uninhibit 7"}));
+    EXPECT_FALSE(form->ScreenSaver()->Held());
+
+    // Without the service nothing is held and nothing fails.
+    ui::TScreenSaverInhibit none(ui::TScreenSaverInhibit::Backend{});
+    EXPECT_FALSE(none.Hold("Orvinel", "slide show"));
+    form.reset();
+    splash.reset();
+}
+
+TEST(Startup, MinimisingTheMainWindowMinimisesTheSplashAndARestoreFromScreenSizeComesBackIn) {
+    ui::InstallBitmapCanvasFactory();
+    auto splash = std::make_unique<TForm2>(nullptr);
+    auto form = std::make_unique<TForm1>(nullptr, splash.get());
+    form->Show();
+    QWidget* w = form->Widget()->window();
+    w->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splash->WindowState(), TWindowState::wsMinimized);
+    form->SetBounds(0, 0, Screen().Width(), Screen().Height());
+    w->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Left(), 40);
+    EXPECT_EQ(form->Width(), Screen().Width() - 80);
+    form.reset();
+    splash.reset();
+}
