@@ -4,7 +4,8 @@
 // over 24 megapixels. bench/autocolor_vs_tools.sh runs these beside
 // ImageMagick's and libvips' histograms and ImageMagick's swirl.
 //
-//   bench_autocolor --write-ppm FILE    writes the 6000 x 4000 picture
+// The command line is that of bench/PictureJobs.h; its test picture is the
+// 6000 x 4000 one.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +13,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "bench/PpmWriter.h"
+#include "bench/PictureJobs.h"
 #include "imaging/NVPixFX.h"
 
 using namespace orv;
@@ -42,8 +44,6 @@ const TNVPixBuf& big() {
     static std::unique_ptr<TNVPixBuf> p = picture(6000, 4000);
     return *p;
 }
-
-int writePpm(const char* path) { return benchsupport::WritePpm(big(), path); }
 
 void BM_AutoColorFullHD(benchmark::State& st) {
     static std::unique_ptr<TNVPixBuf> p = picture(1920, 1280);
@@ -78,10 +78,19 @@ BENCHMARK(BM_Swirl24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-ppm") == 0) return writePpm(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::vector<orvbench::PictureJob> jobs = {
+        {"BM_AutoColor24MP",
+         [](TNVPixBuf& p) {
+             NVPixFX::AutoColorAnalyse(p, nullptr);
+             benchmark::DoNotOptimize(NVPixFX::AutoColorResult(4));
+             return std::unique_ptr<TNVPixBuf>();
+         }},
+        {"BM_Swirl24MP",
+         [](TNVPixBuf& p) {
+             auto out = std::make_unique<TNVPixBuf>(p.Width(), p.Height());
+             NVPixFX::Swirl(p, *out, 2000);
+             return out;
+         }},
+    };
+    return orvbench::pictureJobsMain(argc, argv, big, jobs);
 }

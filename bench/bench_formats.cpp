@@ -11,11 +11,15 @@
 //   bench_formats --write-ppm F [colours]  writes the 6000 x 4000 test
 //                                       picture (colours 0: many; else at
 //                                       most that many), then exits
+//   bench_formats --load F              loads F once, as a whole process
+//   bench_formats --convert F OUT       loads F and writes it to OUT in F's
+//                                       format, as a whole process
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +107,21 @@ void save(benchmark::State& state, const std::string& from, const std::string& t
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--write-ppm") == 0) return writePpm(argv[2], argc >= 4 ? std::atoi(argv[3]) : 0);
     orv::RegisterImagingFormats();
+    // One job as a whole process, for timing beside the tools.
+    if ((argc == 3 && std::strcmp(argv[1], "--load") == 0) || (argc == 4 && std::strcmp(argv[1], "--convert") == 0)) {
+        try {
+            std::unique_ptr<orv::TGraphic> g = orv::MakeGraphicForFile(argv[2]);
+            g->LoadFromFile(argv[2]);
+            if (argc == 4) {
+                orv::TFileStream s(argv[3], orv::TFileMode::fmCreate);
+                g->SaveToStream(s);
+            }
+            return g->Width() > 0 ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
+            return 1;
+        }
+    }
     for (const std::string& f : split(std::getenv("ORVINEL_BENCH_LOAD"), ':'))
         benchmark::RegisterBenchmark(("BM_Load/" + baseName(f)).c_str(), load, f)
             ->Unit(benchmark::kMillisecond)

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Targa and PCX reading beside netpbm, on the same 24-megapixel files in the
 # same run (target: at most 0.5 times netpbm's time), and Targa writing
-# beside ppmtotga (run-length compressed both).
+# beside ppmtotga (run-length compressed both). Whole processes on both
+# sides, timed by hyperfine (warm-up runs, medians); ratio = ours / theirs,
+# below 1 ours is faster. The tools' output goes to /dev/null.
 #   bench/formats_vs_tools.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
+need_hyperfine
 for tool in ppmtotga tgatoppm ppmtopcx pcxtoppm; do
   command -v "$tool" >/dev/null || { echo "formats_vs_tools: $tool missing" >&2; exit 1; }
 done
 make_work formats
-RUNS=3
 
 echo "making the 6000x4000 pictures ..."
 "$BENCH" --write-ppm "$WORK/many.ppm"
@@ -23,26 +25,13 @@ ppmtotga "$WORK/many.ppm" > "$WORK/rle.tga" 2>/dev/null
 ppmtopcx -24bit "$WORK/many.ppm" > "$WORK/rgb.pcx" 2>/dev/null
 ppmtopcx -8bit "$WORK/few.ppm" > "$WORK/pal.pcx" 2>/dev/null
 
-files=(raw.tga rle.tga rgb.pcx pal.pcx)
-load=""
-for f in "${files[@]}"; do load+="$WORK/$f:"; done
-declare -A OURS
-while IFS=, read -r name _ real _ unit _; do
-  name=${name//\"/}
-  OURS[${name%/real_time}]=$real
-done < <(ORVINEL_BENCH_LOAD="$load" ORVINEL_BENCH_SAVE="$WORK/raw.tga>$OUT/ours.tga" \
-  "$BENCH" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_')
-
-printf '%-28s %10s %10s %7s %7s\n' job ours_ms netpbm_ms ratio target
-rule 66
-row() {  # name ours tool target
-  local r
-  r=$(ratio "$2" "$3")
-  printf '%-28s %10.1f %10.1f %7s %7s %s\n' "$1" "$2" "$3" "$r" "$4" \
-    "$(awk -v r="$r" -v t="$4" 'BEGIN { print (r + 0 <= t) ? "ok" : "MISS" }')"
-}
-row "read Targa raw 24-bit" "${OURS[BM_Load/raw.tga]}" "$(best_ms tgatoppm "$WORK/raw.tga")" 0.5
-row "read Targa RLE 24-bit" "${OURS[BM_Load/rle.tga]}" "$(best_ms tgatoppm "$WORK/rle.tga")" 0.5
-row "read PCX 24-bit" "${OURS[BM_Load/rgb.pcx]}" "$(best_ms pcxtoppm "$WORK/rgb.pcx")" 0.5
-row "read PCX 8-bit" "${OURS[BM_Load/pal.pcx]}" "$(best_ms pcxtoppm "$WORK/pal.pcx")" 0.5
-row "write Targa RLE (ppmtotga)" "${OURS[BM_Save/raw.tga]}" "$(best_ms ppmtotga "$WORK/many.ppm")" 1.0
+echo "timing whole processes ..."
+echo
+pair_heading ours netpbm
+whole_pair "read Targa raw 24-bit" 0.5 "$BENCH --load $WORK/raw.tga" "tgatoppm $WORK/raw.tga"
+whole_pair "read Targa RLE 24-bit" 0.5 "$BENCH --load $WORK/rle.tga" "tgatoppm $WORK/rle.tga"
+whole_pair "read PCX 24-bit" 0.5 "$BENCH --load $WORK/rgb.pcx" "pcxtoppm $WORK/rgb.pcx"
+whole_pair "read PCX 8-bit" 0.5 "$BENCH --load $WORK/pal.pcx" "pcxtoppm $WORK/pal.pcx"
+# Ours reads the Targa file and writes it run-length compressed; ppmtotga
+# reads the PPM and writes the same.
+whole_pair "write Targa RLE (ppmtotga)" 1.0 "$BENCH --convert $WORK/rle.tga $OUT/ours.tga" "ppmtotga $WORK/many.ppm"

@@ -143,11 +143,12 @@ pair_heading() {
 # whole_pair LABEL TARGET OURS PEER: times two command lines (split on
 # blanks, no shell) as whole processes with hyperfine, each after warm-up
 # runs, and prints their medians and spreads and the ratio ours / peer.
-# HF_RUNS (default 10) is the number of timed runs of each.
+# HF_RUNS (default 10) is the number of timed runs of each, HF_WARMUP
+# (default 2) the number of warm-up runs.
 whole_pair() {
     local label=$1 target=$2 ours=$3 peer=$4 json
     json=$(mktemp "${TMPDIR:-/tmp}/hyperfine.XXXXXX.json")
-    if ! hyperfine -N --warmup 2 --runs "${HF_RUNS:-10}" --export-json "$json" "$ours" "$peer" > /dev/null 2>&1; then
+    if ! hyperfine -N --warmup "${HF_WARMUP:-2}" --runs "${HF_RUNS:-10}" --export-json "$json" "$ours" "$peer" > /dev/null 2>&1; then
         printf '%-34s  (a command failed)\n' "$label"
         rm -f "$json"
         return
@@ -156,7 +157,7 @@ whole_pair() {
     pair_row "$label" $(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-print(" ".join("%.3f %.3f" % (x["median"] * 1000, x["stddev"] * 1000) for x in r))' "$json") "$target"
+print(" ".join("%.3f %.3f" % (x["median"] * 1000, (x["stddev"] or 0) * 1000) for x in r))' "$json") "$target"
     rm -f "$json"
 }
 

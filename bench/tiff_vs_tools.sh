@@ -2,18 +2,20 @@
 # The further-format TIFF reader beside libtiff, on the same files in the
 # same run: 24-megapixel Deflate, PackBits and JPEG files and a 1728 x 2200
 # Group 3 fax page, read by us and decoded by tiff2rgba and by tiffcp -c none
-# (target: at most 1.3 times libtiff's time).
+# (target: at most 1.3 times libtiff's time). Whole processes on both sides,
+# timed by hyperfine (warm-up runs, medians); ratio = ours / theirs, below 1
+# ours is faster.
 #   bench/tiff_vs_tools.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
+need_hyperfine
 for tool in tiffcp tiff2rgba pnmtotiff pbmtog3 fax2tiff; do
   command -v "$tool" >/dev/null || { echo "tiff_vs_tools: $tool missing" >&2; exit 1; }
 done
 make_work tiff
-RUNS=3
 
 echo "making the pictures ..."
 "$BENCH" --write-ppm "$WORK/many.ppm"
@@ -40,24 +42,10 @@ PY
 pbmtog3 "$WORK/page.pbm" > "$WORK/page.g3"
 fax2tiff -M -5 -o "$WORK/fax.tif" "$WORK/page.g3" 2>/dev/null
 
-files=(deflate.tif packbits.tif jpeg.tif fax.tif)
-load=""
-for f in "${files[@]}"; do load+="$WORK/$f:"; done
-declare -A OURS
-while IFS=, read -r name _ real _ unit _; do
-  name=${name//\"/}
-  OURS[${name%/real_time}]=$real
-done < <(ORVINEL_BENCH_LOAD="$load" "$BENCH" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null | grep '^"BM_')
-
-printf '%-16s %9s %11s %11s %7s %7s\n' file ours_ms tiff2rgba_ms tiffcp_ms ratio target
-rule 70
-for f in "${files[@]}"; do
-  ours=${OURS[BM_Load/$f]}
-  rgba=$(best_ms tiff2rgba -c none "$WORK/$f" "$OUT/rgba.tif")
-  cp=$(best_ms tiffcp -c none "$WORK/$f" "$OUT/plain.tif")
-  # The ratio is against the faster of the two libtiff decodings.
-  lib=$(awk -v a="$rgba" -v b="$cp" 'BEGIN { print (a < b) ? a : b }')
-  r=$(ratio "$ours" "$lib")
-  printf '%-16s %9.1f %11.1f %11.1f %7s %7s %s\n' "$f" "$ours" "$rgba" "$cp" "$r" 1.3 \
-    "$(awk -v r="$r" 'BEGIN { print (r + 0 <= 1.3) ? "ok" : "MISS" }')"
+echo "timing whole processes ..."
+echo
+pair_heading ours libtiff
+for f in deflate.tif packbits.tif jpeg.tif fax.tif; do
+  whole_pair "$f, tiff2rgba" 1.3 "$BENCH --load $WORK/$f" "tiff2rgba -c none $WORK/$f $OUT/rgba.tif"
+  whole_pair "$f, tiffcp -c none" 1.3 "$BENCH --load $WORK/$f" "tiffcp -c none $WORK/$f $OUT/plain.tif"
 done
