@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/QtClipboard.h"
+#include "platform/ui/QtScheduler.h"
 #include "platform/ui/QtDialogs.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     ui::InstallQtDialogs();
     ui::InstallBitmapCanvasFactory();
     ui::InstallQtClipboard();
+    ui::InstallQtScheduler();
     RegisterImagingFormats();
     RegisterCollectionClasses();
     RegisterPlayItemKinds();

@@ -271,6 +271,8 @@ void TGIFSubImage::Clear() {
     transparent_ = false;
     graphicControl_ = nullptr;
     bitmap_.reset();
+    FreeMask();
+    palette_.clear();
 }
 
 int TGIFSubImage::FormatVersion() const {
@@ -287,6 +289,7 @@ void TGIFSubImage::SetBounds(int left, int top, int width, int height) {
     height_ = static_cast<uint16_t>(height);
     if (resized) {
         bitmap_.reset();
+        FreeMask();
         pixels_.assign(size_t(width_) * size_t(height_), 0);
     }
     if (!image_) return;
@@ -339,104 +342,6 @@ void TGIFSubImage::ExtensionLeaving(TGIFExtension* ext) {
     if (ext != graphicControl_) return;
     if (graphicControl_->IsTransparent()) transparent_ = false;
     graphicControl_ = nullptr;
-}
-
-void TGIFSubImage::AssignBitmap(const TBitmap& src) {
-    Clear();
-    if (src.Empty()) return;
-    SetBounds(0, 0, src.Width(), src.Height());
-    std::unique_ptr<TBitmap> reduced;
-    const TBitmap* bmp = &src;
-    const TPixelFormat pf0 = src.PixelFormat();
-    if (pf0 != TPixelFormat::pf1bit && pf0 != TPixelFormat::pf4bit && pf0 != TPixelFormat::pf8bit) {
-        const TNVGifImage* img = image_;
-        reduced = NVGif::ReduceColors(src, img ? img->ReductionMethod : GIFImageDefaults.ReductionMethod,
-                                      img ? img->DitherKind : GIFImageDefaults.DitherKind,
-                                      img ? img->PaletteBits : GIFImageDefaults.PaletteBits);
-        bmp = reduced.get();
-    }
-    TPixelFormat pf = bmp->PixelFormat();
-    if (pf != TPixelFormat::pf1bit && pf != TPixelFormat::pf4bit && pf != TPixelFormat::pf8bit)
-        pf = TPixelFormat::pf24bit;
-    const TDIBReader reader(*bmp, pf);
-    const int w = width_, h = height_;
-    if (pf != TPixelFormat::pf24bit) {
-        colorMap_->FromPalette(bmp->Palette());
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = reader.GetScanline(y);
-            uint8_t* d = pixels_.data() + size_t(y) * w;
-            if (pf == TPixelFormat::pf8bit)
-                std::memcpy(d, s, size_t(w));
-            else if (pf == TPixelFormat::pf4bit)
-                for (int x = 0; x < w; ++x) d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
-            else
-                for (int x = 0; x < w; ++x) d[x] = (s[x / 8] >> (7 - (x & 7))) & 1;
-        }
-    } else {
-        // A ring of the last 8 colours found saves most searches of the map.
-        uint32_t ring[8];
-        int ringIndex[8], ringNext = 0, ringUsed = 0;
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* s = reader.GetScanline(y);
-            uint8_t* d = pixels_.data() + size_t(y) * w;
-            for (int x = 0; x < w; ++x, s += 3) {
-                const uint32_t c = uint32_t(s[2]) | uint32_t(s[1]) << 8 | uint32_t(s[0]) << 16;
-                int found = -1;
-                for (int k = 0, at = ringNext - 1; k < ringUsed; ++k, --at) {
-                    if (at < 0) at = 7;
-                    if (ring[at] == c) {
-                        found = ringIndex[at];
-                        break;
-                    }
-                }
-                if (found < 0) {
-                    found = colorMap_->FindOrAppend(TColor(c));
-                    ring[ringNext] = c;
-                    ringIndex[ringNext] = found;
-                    ringNext = (ringNext + 1) & 7;
-                    ringUsed = std::min(ringUsed + 1, 8);
-                }
-                d[x] = uint8_t(found);
-            }
-        }
-    }
-    if (src.Transparent()) {
-        const TColor tc = src.TransparentColor();
-        TBitmap mask(w, h, TPixelFormat::pf8bit);
-        for (int y = 0; y < h; ++y) {
-            uint8_t* m = mask.ScanLine(y);
-            for (int x = 0; x < w; ++x) m[x] = src.GetPixel(x, y) == tc ? 1 : 0;
-        }
-        ApplyMaskHandle(mask);
-    }
-}
-
-void TGIFSubImage::ApplyMaskHandle(const TBitmap& maskBmp) {
-    if (colorMap_->Count() == 0 || colorMap_->Count() == 256) return;
-    const int index = colorMap_->AppendColor(RGB(0, 0, 0));
-    const TDIBReader mask(maskBmp, TPixelFormat::pf8bit);
-    bool any = false;
-    const int w = std::min<int>(width_, maskBmp.Width()), h = std::min<int>(height_, maskBmp.Height());
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* m = mask.GetScanline(y);
-        uint8_t* d = pixels_.data() + size_t(y) * width_;
-        for (int x = 0; x < w; ++x)
-            if (m[x] != 0) d[x] = uint8_t(index), any = true;
-    }
-    if (!any) {
-        colorMap_->RemoveColor(index);
-        return;
-    }
-    auto gce = std::make_unique<TGIFGraphicControlExtension>(this);
-    gce->SetTransparentIndex(index);
-    gce->SetTransparent(true);
-    extensions_->Add(std::move(gce));
-}
-
-std::vector<TColor> TGIFSubImage::FramePalette() const {
-    if (colorMap_->Count() > 0) return colorMap_->MakePalette();
-    if (image_) return image_->GetPalette();
-    return {};
 }
 
 // ---------------------------------------------------------------- extensions
@@ -574,125 +479,5 @@ TAppExtensionList& AppExtensionRegistry() {
 }
 
 }  // namespace NVGif
-
-// ---------------------------------------------------------------- picture
-
-TNVGifImage::TNVGifImage()
-    : header_(std::make_unique<TGIFHeader>(this)), images_(std::make_unique<TNVGifImageList>(this)) {
-    Clear();
-}
-
-TNVGifImage::~TNVGifImage() { images_->Clear(); }
-
-void TNVGifImage::Clear() {
-    FreeBitmap();
-    images_->Clear();
-    header_->ColorMap().Clear();
-    header_->SetWidth(0);
-    header_->SetHeight(0);
-    header_->SetPacked(0);
-    PaletteChanged();
-}
-
-void TNVGifImage::Warn(const TObject* sender, int severity, const std::string& msg) const {
-    if (OnNotice) OnNotice(sender, severity, msg);
-}
-
-int TNVGifImage::TableBits() const {
-    int bits = header_->ColorMap().EntryBits();
-    for (int i = 0; i < images_->Count(); ++i) bits = std::max(bits, images_->SubImage(i)->ColorMap().EntryBits());
-    return bits;
-}
-
-std::vector<TColor> TNVGifImage::GetPalette() const {
-    if (header_->ColorMap().Count() > 0) return header_->ColorMap().MakePalette();
-    if (images_->Count() > 0 && images_->SubImage(0)->ColorMap().Count() > 0)
-        return images_->SubImage(0)->ColorMap().MakePalette();
-    if (images_->Count() == 0) return {};
-    // A file may hold no colour table at all; its indices then show as a
-    // grey ramp rather than making the picture unviewable.
-    std::vector<TColor> grey(256);
-    for (int i = 0; i < 256; ++i) grey[size_t(i)] = RGB(i, i, i);
-    return grey;
-}
-
-void TNVGifImage::AssignBitmap(const TBitmap& bmp) {
-    Clear();
-    auto frame = std::make_unique<TGIFSubImage>(this);
-    frame->AssignBitmap(bmp);
-    images_->Add(std::move(frame));
-    FreeBitmap();
-}
-
-std::unique_ptr<TBitmap> TNVGifImage::ToBitmap() const {
-    if (images_->Count() == 0) return nullptr;
-    const TGIFSubImage& f = *images_->SubImage(0);
-    std::vector<TColor> pal = f.FramePalette();
-    pal.resize(256, clBlack);
-    auto paint = [&](TBitmap& bmp, int dx, int dy) {
-        const uint8_t* px = f.Data();
-        if (f.DataSize() < int64_t(f.Width()) * f.Height()) return;
-        for (int y = 0; y < f.Height(); ++y) {
-            const int ty = dy + y;
-            if (ty < 0 || ty >= bmp.Height()) continue;
-            uint8_t* row = bmp.ScanLine(ty);
-            const uint8_t* src = px + size_t(y) * f.Width();
-            if (bmp.PixelFormat() == TPixelFormat::pf8bit) {
-                std::memcpy(row + dx, src, size_t(f.Width()));
-                continue;
-            }
-            for (int x = 0; x < f.Width(); ++x) {
-                const int tx = dx + x;
-                if (tx >= bmp.Width()) break;
-                TColor c = pal[src[x]];
-                uint8_t* p = row + 3 * tx;
-                p[0] = uint8_t(GetBValue(c)), p[1] = uint8_t(GetGValue(c)), p[2] = uint8_t(GetRValue(c));
-            }
-        }
-    };
-    if (f.Width() == Width() && f.Height() == Height() && f.Left() == 0 && f.Top() == 0) {
-        auto bmp = std::make_unique<TBitmap>(f.Width(), f.Height(), TPixelFormat::pf8bit);
-        bmp->SetPalette(pal);
-        paint(*bmp, 0, 0);
-        return bmp;
-    }
-    auto bmp = std::make_unique<TBitmap>(Width(), Height(), TPixelFormat::pf24bit);
-    bmp->Fill(clWhite);
-    paint(*bmp, f.Left(), f.Top());
-    return bmp;
-}
-
-void TNVGifImage::LoadFromClipboardFormat(IClipboard& clipboard) {
-    TClipboardBytes bytes;
-    if (clipboard.GetData(ClipboardFormat("GIF Image"), bytes)) {
-        TMemoryStream m(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        LoadFromStream(m);
-        return;
-    }
-    TBitmap bmp;
-    if (clipboard.GetBitmap(bmp)) {
-        AssignBitmap(bmp);
-        return;
-    }
-    throw EInvalidGraphic("Unsupported clipboard format");
-}
-
-void TNVGifImage::SaveToClipboardFormat(IClipboard& clipboard) const {
-    if (Empty()) return;
-    TMemoryStream m;
-    SaveToStream(m);
-    try {
-        if (std::unique_ptr<TBitmap> bmp = ToBitmap()) clipboard.SetBitmap(*bmp);
-        clipboard.SetData(ClipboardFormat("GIF Image"), TClipboardBytes(m.Memory(), m.Memory() + m.Size()));
-    } catch (const GIFException&) {
-        throw;
-    } catch (const std::exception&) {
-        NVGif::RaiseError("Failed to store GIF on clipboard");
-    }
-}
-
-void RegisterGifFormat() {
-    RegisterFileFormat("gif", "GIF Image", [] { return std::make_unique<TNVGifImage>(); });
-}
 
 }  // namespace orv

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/Bitmap.h"
+#include "platform/base/Canvas.h"
 #include "platform/base/Clipboard.h"
 #include "platform/base/Color.h"
 #include "platform/base/Exceptions.h"
@@ -37,6 +38,7 @@ class TNVGifImage;
 class TGIFSubImage;
 class TGIFExtension;
 class TGIFGraphicControlExtension;
+class TGIFPainter;
 
 /// The unit's error; carries the message text.
 class GIFException : public EInvalidGraphic {
@@ -315,19 +317,60 @@ public:
     /// method, dither kind and palette bits (a method that keeps 24 bits
     /// gives one entry a colour, "Color table overflow" past 256). A
     /// transparent bitmap's transparent colour becomes the frame's
-    /// transparent index when the table has room.
+    /// transparent index when the table has room. Progress "Converting...".
     void AssignBitmap(const TBitmap& bmp);
+    /// Clears the frame and copies another one: descriptor, transparency,
+    /// pixels, local map, its extensions as new objects of this frame, and
+    /// its frame bitmap when it has one.
+    void Assign(const TGIFSubImage& source);
+    /// Clears the frame and takes any other picture through its bitmap.
+    void AssignGraphic(const TGraphic& source);
     /// Makes the pixels whose mask pixel is not 0 (any format, black = 0)
     /// transparent through a new black entry and a graphic control; does
     /// nothing when the local map has 0 or 256 entries or nothing is marked.
     void ApplyMaskHandle(const TBitmap& mask);
     /// Called by the extension list before an extension leaves it.
     void ExtensionLeaving(TGIFExtension* ext);
-    /// The palette the frame renders with: its local map, else the picture's.
+
+    /// The frame as an 8-bit bitmap, made on first use and kept (nullptr for
+    /// an empty frame, or when the render was aborted): the frame palette
+    /// with the indices, or the 216-colour palette with the colours dithered
+    /// when the picture dithers. Building it also builds the mask of a
+    /// transparent frame. Owned by the frame.
+    const TBitmap* FrameBitmap() const;
+    /// The palette the frame renders with: a kept bitmap's, else the one the
+    /// frame holds, else the 216 colours when the picture dithers, else the
+    /// picture's when the local map is empty, else the local map's.
     std::vector<TColor> FramePalette() const;
+    /// Holds the palette; a kept bitmap with another palette is dropped.
+    void SetFramePalette(const std::vector<TColor>& pal);
+    /// Renders again when the mask is wanted and not yet built; true when
+    /// the frame has a mask (1-bit, 1 = transparent, frame-sized).
+    bool HasMask() const;
+    const TBitmap* Mask() const { return mask_.get(); }
+    /// Drops the mask and marks it wanted again.
+    void FreeMask() const {
+        mask_.reset();
+        maskNeeded_ = true;
+    }
     /// Drops the cached bitmap.
-    void FreeBitmap() { bitmap_.reset(); }
-    void NotifyChanged() { bitmap_.reset(); }
+    void FreeBitmap() const { bitmap_.reset(); }
+    /// A change of pixels or map: the cached bitmap and mask go.
+    void NotifyChanged() {
+        bitmap_.reset();
+        FreeMask();
+    }
+
+    /// The frame's rectangle on the logical screen scaled onto `r`.
+    TRect ScaleRect(const TRect& r) const;
+    /// Draws the frame: into its own rectangle scaled onto `r`, or with
+    /// `tile` into copies of its size at its offset, repeated every picture
+    /// width and height across `r`; `transparent` leaves its transparent
+    /// pixels out.
+    void Draw(TCanvas& canvas, const TRect& r, bool tile, bool transparent) const;
+    /// Draws the frame bitmap into `r` (already the frame's place) as Draw
+    /// says.
+    void DrawTo(TCanvas& canvas, const TRect& r, bool tile, bool transparent) const;
 
 private:
     uint16_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -337,7 +380,11 @@ private:
     std::unique_ptr<TGIFExtensionList> extensions_;
     bool transparent_ = false;
     TGIFGraphicControlExtension* graphicControl_ = nullptr;
-    std::unique_ptr<TBitmap> bitmap_;
+    std::unique_ptr<TBitmap> renderBitmap(bool dithered) const;
+    mutable std::unique_ptr<TBitmap> bitmap_;
+    mutable std::unique_ptr<TBitmap> mask_;
+    mutable bool maskNeeded_ = true;
+    mutable std::vector<TColor> palette_;  ///< held palette; empty = none
 };
 
 /// The end-of-file byte.
@@ -570,6 +617,20 @@ struct TGIFImageDefaults {
 };
 constexpr TGIFImageDefaults GIFImageDefaults{};
 
+/// Progress of a load, save, copy, conversion or render: the sender, the
+/// stage, the percentage, whether to redraw now, the area (empty here) and
+/// the message ("Loading...", "Saving...", "Copying...", "Converting...",
+/// "Rendering..."). Raising EAbort from a render report drops that render.
+using TGIFProgressEvent = std::function<void(const TObject* sender, TProgressStage stage, int percent,
+                                             bool redrawNow, const TRect& r, const std::string& msg)>;
+using TGIFPainterEvent = std::function<void(TGIFPainter* painter)>;
+
+namespace NVGif {
+/// Whether the screen shows at most 256 colours: never on the displays this
+/// program runs on, so `goDitherOnPaletteDisplay` turns dithering off.
+constexpr bool PaletteDisplay = false;
+}  // namespace NVGif
+
 /// The GIF picture: header (logical screen, global colour map) and frames.
 class TNVGifImage : public TGraphic {
 public:
@@ -580,16 +641,46 @@ public:
 
     int Width() const override { return header_->Width(); }
     int Height() const override { return header_->Height(); }
+    /// Raises "Image width too small for contained frames" when a frame
+    /// reaches past the new width; else stores it, drops the picture bitmap
+    /// and tells of the change.
+    void SetWidth(int w);
+    /// As SetWidth, with "Image height too small for contained frames".
+    void SetHeight(int h);
     /// True when there are no frames.
     bool Empty() const override { return images_->Count() == 0; }
     /// Clears and reads the file; on an error the stream goes back to where
     /// it began, the frames read before the fault stay and the error goes on.
+    /// Progress "Loading...".
     void LoadFromStream(TStream& s) override;
+    /// Progress "Saving...".
     void SaveToStream(TStream& s) const override;
-    /// The first frame on the logical screen (white outside it); nullptr for
-    /// a picture without frames.
+    /// A copy of PictureBitmap(); nullptr for a picture without frames.
     std::unique_ptr<TBitmap> ToBitmap() const override;
+    /// Clears and takes the bitmap as the one frame.
     void AssignBitmap(const TBitmap& bmp) override;
+    /// nullptr clears; the picture itself does nothing; another GIF picture
+    /// is copied (header, frames and their extensions as new objects, the
+    /// drawing settings but not PaletteBits and Encoding; the source's
+    /// progress and notice events report the copy, and the picture is left
+    /// without either); a bitmap or other graphic becomes the one frame.
+    void Assign(const TObject* source);
+    /// Appends a frame made from a bitmap or another graphic and answers its
+    /// index; anything else raises "Object type not supported for operation".
+    int Add(const TObject& source);
+    /// Appends the frame itself (the picture becomes its owner).
+    int Add(std::unique_ptr<TGIFSubImage> frame);
+
+    /// The first frame on the logical screen, made on first use and kept
+    /// until the picture changes: the frame bitmap itself when the frame
+    /// covers the screen, else white with the frame drawn at its place (a
+    /// painter running buffered paints its frames into it). nullptr without
+    /// frames. Owned by the picture.
+    const TBitmap* PictureBitmap() const;
+    /// Drops the picture bitmap.
+    void FreeBitmap() const { bitmap_.reset(); }
+    /// Whether frames are rendered dithered onto the 216 colours.
+    bool ShouldDither() const;
 
     /// Empties the picture: no frames, empty global map, size 0.
     void Clear();
@@ -603,19 +694,60 @@ public:
     void SaveToClipboardFormat(IClipboard& clipboard) const;
     /// Passes a notice to OnNotice when it is set.
     virtual void Warn(const TObject* sender, int severity, const std::string& msg) const;
+    /// Passes a report to OnProgress when it is set.
+    void Progress(const TObject* sender, TProgressStage stage, int percent, bool redrawNow,
+                  const std::string& msg) const;
 
     TGIFHeader& Header() { return *header_; }
     const TGIFHeader& Header() const { return *header_; }
     TNVGifImageList& Images() { return *images_; }
     const TNVGifImageList& Images() const { return *images_; }
-    /// The palette the picture renders with: the global map's, else the first
-    /// frame's local map's; a grey ramp when the file holds no table at all.
+    /// The palette the picture renders with: a kept bitmap's, else the held
+    /// one, else the 216 colours when dithering, else the global map's, else
+    /// the first frame's; empty without frames. A file that holds no colour
+    /// table at all gets a grey ramp.
     std::vector<TColor> GetPalette() const;
+    /// Holds the palette; a kept bitmap with another palette is dropped and
+    /// the change told.
+    void SetPalette(const std::vector<TColor>& pal);
     /// The largest entry bits of the global map and all local maps.
     int TableBits() const;
-    /// Drops the cached picture bitmap.
-    void FreeBitmap() {}
-    void PaletteChanged() {}
+    /// The global map changed.
+    void PaletteChanged() {
+        palette_.clear();
+        bitmap_.reset();
+    }
+    /// Tells OnChange.
+    void NotifyChange() const { Changed(); }
+
+    // ---- drawing and animation
+    /// Paints the picture into `r`: one frame (or without goAnimate the
+    /// first) directly; an animation through a painter that steps the frames
+    /// on timers of the user-interface thread, into the picture bitmap shown
+    /// by PaintCached (or, with goUnbuffered, onto the canvas itself). A
+    /// Draw of the same picture running already returns at once; a second
+    /// Draw onto the same canvas and rectangle starts no second painter.
+    void Draw(TCanvas& canvas, const TRect& r) override;
+    bool DrawsItself() const override { return images_->Count() > 1; }
+    /// Shows the picture bitmap in `r` (stretched, or tiled with goTile).
+    void PaintCached(const TRect& r, TCanvas& canvas) const;
+    /// Makes a painter for `canvas` (nullptr: the picture bitmap) and starts
+    /// it; nothing for an empty picture or rectangle (the reference is
+    /// cleared). A one-frame picture loses goThreaded and goAnimate. A
+    /// threaded painter paints its first frame and goes on from its timer;
+    /// another runs to its end inside this call. The picture owns its
+    /// painters; `reference`, when given, points to the painter until it
+    /// ends. Answers the painter while it runs, else nullptr.
+    TGIFPainter* StartPainter(TGIFPainter** reference, TCanvas* canvas, uint16_t options, const TRect& r);
+    /// Stops the draw painter and waits until it is gone.
+    void StopDrawing();
+    /// Stops every painter of the picture.
+    void StopPainters();
+    /// The painter started by the last Draw, while it runs.
+    TGIFPainter* DrawPainter() const { return drawPainter_; }
+    /// The painters of the picture (those that ended are freed at the next
+    /// Draw, StartPainter or StopPainters).
+    const std::vector<std::unique_ptr<TGIFPainter>>& Painters() const { return painters_; }
 
     uint16_t PaintOptions = GIFImageDefaults.PaintOptions;
     uint8_t ReductionMethod = GIFImageDefaults.ReductionMethod;
@@ -626,14 +758,63 @@ public:
     int SpeedPercent = GIFImageDefaults.SpeedPercent;
     TColor Backdrop = GIFImageDefaults.Backdrop;
     TGIFNoticeEvent OnNotice;
+    TGIFProgressEvent OnProgress;
+    TGIFPainterEvent OnPaintStart, OnFramePaint, OnFramePainted, OnLoopStart, OnPaintEnd;
     /// Pictures of more pixels than this are refused (a frame's width times
     /// height).
     int64_t MaxPixels = MaxPicturePixels;
 
 private:
+    friend class TGIFPainter;
+    void reapPainters();
     std::unique_ptr<TGIFHeader> header_;
     std::unique_ptr<TNVGifImageList> images_;
+    mutable std::unique_ptr<TBitmap> bitmap_;
+    mutable std::vector<TColor> palette_;  ///< held palette; empty = none
+    mutable bool paletteGuard_ = false;
+    bool drawing_ = false;
+    std::vector<std::unique_ptr<TGIFPainter>> painters_;
+    TGIFPainter* drawPainter_ = nullptr;
 };
+
+namespace NVGif {
+
+/// Start, running and end reports of one job: the end goes out in every
+/// case, 100 % after Done and 0 % when the job raised.
+class TProgressSpan {
+public:
+    TProgressSpan(const TNVGifImage* image, const TObject* sender, const char* msg, bool redraw = false)
+        : image_(image), sender_(sender), msg_(msg), redraw_(redraw) {
+        if (image_) image_->Progress(sender_, TProgressStage::psStarting, 0, false, msg_);
+    }
+    ~TProgressSpan() {
+        if (!image_) return;
+        try {
+            image_->Progress(sender_, TProgressStage::psEnding, done_ ? 100 : 0, redraw_, msg_);
+        } catch (...) {
+        }
+    }
+    TProgressSpan(const TProgressSpan&) = delete;
+    TProgressSpan& operator=(const TProgressSpan&) = delete;
+    /// A running report every 32 rows.
+    void Row(int row, int height) const {
+        if (image_ && row % 32 == 0 && height > 0)
+            image_->Progress(sender_, TProgressStage::psRunning, int(int64_t(row) * 100 / height), false, msg_);
+    }
+    void Report(int percent) const {
+        if (image_) image_->Progress(sender_, TProgressStage::psRunning, percent, false, msg_);
+    }
+    void Done() { done_ = true; }
+
+private:
+    const TNVGifImage* image_;
+    const TObject* sender_;
+    const char* msg_;
+    bool redraw_;
+    bool done_ = false;
+};
+
+}  // namespace NVGif
 
 namespace NVGif {
 void WriteByte(TStream& s, uint8_t b);

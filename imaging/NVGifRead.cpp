@@ -473,6 +473,7 @@ void TGIFSubImage::DecodePixels(TStream& s) {
 
 void TNVGifImage::LoadFromStream(TStream& s) {
     const int64_t start = s.Position();
+    NVGif::TProgressSpan progress(this, this, "Loading...", true);
     Clear();
     auto read = [this](TStream& in) {
         header_->LoadFromStream(in);
@@ -483,6 +484,8 @@ void TNVGifImage::LoadFromStream(TStream& s) {
     try {
         if (dynamic_cast<TMemoryStream*>(&s)) {
             read(s);
+            progress.Done();
+            Changed();
             return;
         }
         // The reader takes the file a byte or a sub-block at a time: a file
@@ -494,6 +497,8 @@ void TNVGifImage::LoadFromStream(TStream& s) {
         m.SetSize(s.Read(m.Memory(), n));
         read(m);
         s.SetPosition(start + m.Position());
+        progress.Done();
+        Changed();
     } catch (...) {
         s.SetPosition(start);
         throw;

@@ -186,9 +186,11 @@ void TGIFExtension::WriteIntroducer(TStream& s) const {
 }
 
 void TNVGifImage::SaveToStream(TStream& s) const {
+    NVGif::TProgressSpan progress(this, this, "Saving...");
     header_->SaveToStream(s);
     images_->SaveToStream(s);
     TGIFTrailer(const_cast<TNVGifImage*>(this)).SaveToStream(s);
+    progress.Done();
 }
 
 // ---------------------------------------------------------------- streams

@@ -45,7 +45,6 @@ enum class TJPEGPixelFormat : uint8_t { jf24Bit = 0, jf8Bit = 1 };
 enum class TJPEGPerformance : uint8_t { jpBestQuality = 0, jpBestSpeed = 1 };
 enum class TJPEGScale : uint8_t { jsFullSize = 0, jsHalf = 1, jsQuarter = 2, jsEighth = 3 };
 
-enum class TProgressStage { psStarting, psRunning, psEnding };
 /// Progress of a decode or compress: stage, percent, redraw-now, the rows
 /// decoded since the last report, a message. Raising EAbort from it stops a
 /// decode (the rows so far are kept); a compress is abandoned (no data kept)
@@ -133,7 +132,6 @@ public:
     uint8_t CompressionQuality = 90;  ///< 1 to 100
     bool CMYKInverted = true;         ///< CMYK samples are stored inverted
 
-    std::function<void()> OnChange;
     TJPEGProgressEvent OnProgress;
 
 private:

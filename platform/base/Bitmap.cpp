@@ -18,6 +18,8 @@ TBitmap::CanvasFactory& factory() {
 
 void TBitmap::SetCanvasFactory(CanvasFactory f) { factory() = std::move(f); }
 
+bool TBitmap::HasCanvasFactory() { return static_cast<bool>(factory()); }
+
 TBitmap::Bytes::Bytes(size_t n) : n_(n) {
     if (n == 0) return;
     p_ = AllocPixels(n);

@@ -88,6 +88,8 @@ public:
     bool HasCanvas() const { return canvas_ != nullptr; }
     using CanvasFactory = std::function<std::unique_ptr<TCanvas>(TBitmap&)>;
     static void SetCanvasFactory(CanvasFactory f);
+    /// True once a drawing layer has installed its factory.
+    static bool HasCanvasFactory();
 
     /// Called by a canvas before and after it draws, so it can see changes
     /// made directly through ScanLine.

@@ -117,6 +117,8 @@ private:
 
 class TCanvas : public TObject {
 public:
+    /// Watched by whoever keeps drawing on the canvas later (an animation).
+    TLifetime Life;
     TPen Pen;
     TBrush Brush;
     TFont Font;

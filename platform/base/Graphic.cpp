@@ -1,5 +1,6 @@
 #include "platform/base/Graphic.h"
 
+#include "platform/base/Canvas.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Streams.h"
@@ -16,6 +17,11 @@ void TGraphic::SaveToFile(const std::string& path) const {
     TAtomicFileStream s(path);
     SaveToStream(s);
     s.Commit();
+}
+
+void TGraphic::Draw(TCanvas& canvas, const TRect& r) {
+    if (Empty()) return;
+    if (std::unique_ptr<TBitmap> b = ToBitmap()) canvas.StretchDraw(r, *b);
 }
 
 namespace {

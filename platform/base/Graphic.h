@@ -18,7 +18,12 @@
 namespace orv {
 
 class TBitmap;
+class TCanvas;
 class TStream;
+struct TRect;
+
+/// Stages of a graphic's progress reports.
+enum class TProgressStage { psStarting, psRunning, psEnding };
 
 class TGraphic : public TObject {
 public:
@@ -39,6 +44,21 @@ public:
     virtual std::unique_ptr<TBitmap> ToBitmap() const = 0;
     /// Takes the picture from a bitmap (for the formats that can be written).
     virtual void AssignBitmap(const TBitmap& bmp) = 0;
+    /// Draws the picture stretched into `r`. The default draws ToBitmap().
+    virtual void Draw(TCanvas& canvas, const TRect& r);
+    /// True for pictures that change by themselves (animations): a control
+    /// showing one calls Draw at every paint and repaints on OnChange,
+    /// instead of keeping a bitmap of it.
+    virtual bool DrawsItself() const { return false; }
+
+    /// Called after the picture changed; set by whoever shows it.
+    std::function<void()> OnChange;
+
+protected:
+    /// Calls OnChange when it is set.
+    void Changed() const {
+        if (OnChange) OnChange();
+    }
 };
 
 /// A graphic whose picture is held as a bitmap: the formats that read into

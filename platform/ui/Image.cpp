@@ -2,6 +2,7 @@
 
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/ControlWidget.h"
+#include "platform/ui/QtScheduler.h"
 
 namespace orv {
 
@@ -17,15 +18,23 @@ int TPicture::Height() const {
     return graphic_ ? graphic_->Height() : 0;
 }
 
+TPicture::~TPicture() {
+    if (graphic_) graphic_->OnChange = nullptr;
+}
+
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> g) {
+    if (graphic_) graphic_->OnChange = nullptr;
     graphic_ = std::move(g);
     bitmap_.reset();
+    // A picture that changes by itself (an animation) is shown afresh.
+    if (graphic_) graphic_->OnChange = [this] { Changed(); };
     Changed();
 }
 
 TBitmap& TPicture::Bitmap() {
     if (!bitmap_) {
         bitmap_ = graphic_ && !graphic_->Empty() ? graphic_->ToBitmap() : std::make_unique<TBitmap>();
+        if (graphic_) graphic_->OnChange = nullptr;
         graphic_.reset();
     }
     return *bitmap_;
@@ -33,6 +42,7 @@ TBitmap& TPicture::Bitmap() {
 
 void TPicture::Assign(const TBitmap& bmp) {
     auto copy = std::make_unique<TBitmap>(bmp);
+    if (graphic_) graphic_->OnChange = nullptr;
     graphic_.reset();
     bitmap_ = std::move(copy);
     Changed();
@@ -48,6 +58,7 @@ void TPicture::LoadFromFile(const std::string& path) {
 
 TImage::TImage(TComponent* owner) : TControl(owner, ui::MakeWidget<ui::TControlWidget>()) {
     ui::InstallBitmapCanvasFactory();
+    ui::InstallQtScheduler();
     SetBounds(0, 0, 105, 105);
     picture_.OnChange = [this] { pictureChanged(); };
 }
@@ -101,6 +112,11 @@ void TImage::Paint() {
             c.StretchDraw(dest, b);
         else
             c.Draw(dest.Left, dest.Top, b);
+        return;
+    }
+    // A picture that changes by itself draws itself at every paint.
+    if (picture_.Graphic()->DrawsItself()) {
+        picture_.Graphic()->Draw(c, stretch_ ? dest : Bounds(dest.Left, dest.Top, w, h));
         return;
     }
     // Another format: drawn through a bitmap of its pixels.

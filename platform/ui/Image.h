@@ -24,6 +24,7 @@ namespace orv {
 class TPicture {
 public:
     TPicture() = default;
+    ~TPicture();
     TPicture(const TPicture&) = delete;
     TPicture& operator=(const TPicture&) = delete;
 
