@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bitmap.h"
 #include "platform/base/Canvas.h"
 #include "platform/base/Color.h"
 #include "platform/base/Object.h"
@@ -664,6 +665,38 @@ public:
     static void GetNextClearVersion(const std::string& name, bool shift, std::string& result, int most);
 
     // ---- end of gallery pages and export stamp ----
+
+    // ---- item icons (NVEnvironmentIcons.cpp) ----
+    // Two icon forms per entry, same index in both lists, and the extension
+    // each entry stands for ("" for the pictures the program brings).
+
+    /// The first icon form of every entry (transparent copies, owned).
+    std::vector<std::unique_ptr<TBitmap>> AIcons;
+    /// The second form: the picture shrunk into (0, 2)-(10, 9) with the
+    /// badge (LinkPic) over it at (1, 1) (owned).
+    std::vector<std::unique_ptr<TBitmap>> AIcons2;
+    /// The extension of each entry (lower case, with its "."; "" for none).
+    TStringList iconexts;
+    /// The badge of the second icon form: the first picture loaded.
+    std::unique_ptr<TBitmap> LinkPic;
+    /// Takes the first picture as the badge, then registers every picture
+    /// (the first too) with an empty extension.
+    void loadimages(const std::vector<TBitmap>& list);
+    /// Adds both forms of the picture for `extension`; returns the index.
+    int RegisterIcon(const TBitmap& picture, const std::string& extension);
+    /// The icon index for a file's type: 0 without an extension; the entry
+    /// registered for the (lower-cased) extension; otherwise, for an
+    /// existing file whose name is more than its extension, the file type's
+    /// own icon (OnAssociatedIcon, drawn on 40 x 40 and shrunk to 20 x 20)
+    /// is registered and its index returned; else 0.
+    int GetIconNum(const std::string& fileName);
+    /// The first icon form at `index`, or null outside the list.
+    const TBitmap* IconAt(int index) const;
+    /// Draws the desktop's icon for the file's type onto the 40 x 40
+    /// picture; false when there is none. Installed by the user interface.
+    std::function<bool(const std::string& fileName, TBitmap& picture)> OnAssociatedIcon;
+
+    // ---- end of item icons ----
 
 private:
     struct Listener {

@@ -8,10 +8,12 @@
 #include <filesystem>
 
 #include "collection/NVEnvironment.h"
+#include "collection/NVIcons.h"
 #include "collection/NVRepository.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FileIcons.h"
 #include "platform/ui/Screen.h"
 #include "shell/NVListMan.h"
 #include "shell/NVPanelMan.h"
@@ -152,6 +154,9 @@ void TForm1::FormCreate(TObject*) {
     env_->placement = hooks_->placement.get();
     // 13, 14. The settings, the caption.
     env_->ReadSettings();
+    // The item icons, and the desktop's icons for the file types met later.
+    env_->loadimages(StandardItemIcons());
+    env_->OnAssociatedIcon = [](const std::string& file, TBitmap& pic) { return ui::DrawAssociatedIcon(file, pic); };
     SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
     // 17. The current folder heads the recent folders.
     if (!env_->lastfolder.empty()) env_->AddRecentFolder(env_->lastfolder);

@@ -1,0 +1,89 @@
+// The environment's item icons: the standard pictures, both icon forms, and
+// the icons of file types registered on first sight.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVIcons.h"
+#include "tests/support/TestEnv.h"
+
+using namespace orv;
+
+TEST(Icons, StandardIconsAreSmallTransparentPicturesKeyedByTheirBottomLeftPixel) {
+    std::vector<TBitmap> icons = StandardItemIcons();
+    ASSERT_EQ(icons.size(), static_cast<size_t>(icoStandardCount));
+    const TColor key = icons[0].GetPixel(0, kIconHeight - 1);
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(icons[i].Width(), kIconWidth);
+        EXPECT_EQ(icons[i].Height(), kIconHeight);
+        EXPECT_TRUE(icons[i].Transparent());
+        EXPECT_EQ(icons[i].TransparentColor(), key);
+    }
+    // The roll-up pictures point up and down: the arrow's wide end is at
+    // the bottom of one and the top of the other.
+    EXPECT_NE(icons[icoRollUp].GetPixel(3, 6), key);
+    EXPECT_EQ(icons[icoRollUp].GetPixel(3, 2), key);
+    EXPECT_NE(icons[icoRollDown].GetPixel(3, 2), key);
+    EXPECT_EQ(icons[icoRollDown].GetPixel(3, 6), key);
+}
+
+TEST(Icons, LoadingRegistersEveryPictureAndMakesTheBadgedSecondForm) {
+    tNVEnvironment env(nullptr);
+    std::vector<TBitmap> icons = StandardItemIcons();
+    env.loadimages(icons);
+    ASSERT_EQ(env.AIcons.size(), icons.size());
+    ASSERT_EQ(env.AIcons2.size(), icons.size());
+    ASSERT_EQ(env.iconexts.Count(), static_cast<int>(icons.size()));
+    ASSERT_TRUE(env.LinkPic);
+    EXPECT_EQ(env.iconexts[5], "");
+    // The first form is a copy.
+    EXPECT_EQ(env.IconAt(icoFolderOpen)->GetPixel(4, 5), icons[icoFolderOpen].GetPixel(4, 5));
+    EXPECT_EQ(env.IconAt(-1), nullptr);
+    EXPECT_EQ(env.IconAt(icoStandardCount), nullptr);
+    // The second form: the badge (the first picture) at (1, 1) over the
+    // picture shrunk into (0, 2)-(10, 9); below row 9 and right of column 10
+    // only the transparent colour remains.
+    const TBitmap& second = *env.AIcons2[icoFolderClosed];
+    const TColor key = icons[0].GetPixel(0, kIconHeight - 1);
+    EXPECT_EQ(second.GetPixel(1, 1), icons[0].GetPixel(0, 0));       // badge corner
+    EXPECT_EQ(second.GetPixel(12, 5), key);
+    EXPECT_EQ(second.GetPixel(5, 9), key);
+    EXPECT_EQ(second.GetPixel(9, 8), icons[icoFolderClosed].GetPixel(14, 8));  // shrunk frame
+    EXPECT_TRUE(second.Transparent());
+}
+
+TEST(Icons, GetIconNumRegistersAFileTypeOnceWhenItsFileExists) {
+    orvtest::TempDir dir;
+    orvtest::WriteFile(dir.file("a.JPG"), "x");
+    orvtest::WriteFile(dir.file(".png"), "x");
+    tNVEnvironment env(nullptr);
+    env.loadimages(StandardItemIcons());
+    int asked = 0;
+    env.OnAssociatedIcon = [&](const std::string&, TBitmap& pic) {
+        ++asked;
+        EXPECT_EQ(pic.Width(), 40);
+        EXPECT_EQ(pic.Height(), 40);
+        pic.Fill(RGB(1, 2, 3));
+        return true;
+    };
+    EXPECT_EQ(env.GetIconNum(dir.file("noext")), 0);
+    EXPECT_EQ(env.GetIconNum(dir.file("missing.gif")), 0);  // not there: nothing asked
+    EXPECT_EQ(env.GetIconNum(dir.file(".png")), 0);         // the name is only its extension
+    EXPECT_EQ(asked, 0);
+    const int n = env.GetIconNum(dir.file("a.JPG"));
+    EXPECT_EQ(n, icoStandardCount);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(env.iconexts[n], ".jpg");
+    EXPECT_EQ(env.IconAt(n)->Width(), 20);
+    EXPECT_EQ(env.IconAt(n)->Height(), 20);
+    EXPECT_EQ(env.IconAt(n)->GetPixel(10, 10), RGB(1, 2, 3));
+    // Known now, also for files that are not there.
+    EXPECT_EQ(env.GetIconNum("/nowhere/b.jpg"), n);
+    EXPECT_EQ(asked, 1);
+    // Without a desktop icon the type stays unknown.
+    env.OnAssociatedIcon = [](const std::string&, TBitmap&) { return false; };
+    orvtest::WriteFile(dir.file("c.tif"), "x");
+    EXPECT_EQ(env.GetIconNum(dir.file("c.tif")), 0);
+}
