@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kBarHeight = 22;
 constexpr int kRequestHelp = 23;
+constexpr int kPictureMinimise = 38;
+constexpr int kPictureExpand = 40;
 
 tnvspeedbut* barButton(tNVRollup* bar, TAlign align, const std::string& text, const std::string& hint) {
     auto* b = new tnvspeedbut(bar);
@@ -41,7 +43,9 @@ tNVRollup::tNVRollup(TComponent* owner, tNVEnvironment* env, const std::string& 
 
     minBut_ = barButton(this, TAlign::alLeft, "^", "minimise");
     minBut_->OnClick = [this](TObject* s) { Shrink(s); };
-    if (!minimise) {
+    if (minimise) {
+        showPicture(kPictureMinimise);
+    } else {
         minBut_->SetEnabled(false);
         minBut_->SetCaption("");
         minBut_->Hide();
@@ -92,6 +96,17 @@ tNVRollup::tNVRollup(TComponent* owner, tNVEnvironment* env, const std::string& 
     Invalidate();
 }
 
+void tNVRollup::showPicture(int index) {
+    const TBitmap* pic = env_ ? env_->IconAt(index) : nullptr;
+    if (!pic) {
+        minBut_->SetGlyph(TBitmap());
+        minBut_->SetCaption("^");
+        return;
+    }
+    minBut_->SetCaption("");
+    minBut_->SetGlyph(*pic);
+}
+
 TPanel* tNVRollup::parentPanel() const { return dynamic_cast<TPanel*>(Parent()); }
 
 void tNVRollup::FullSize(int width, int height) {
@@ -124,6 +139,7 @@ void tNVRollup::Shrink(TObject* sender) {
             panel->SetBevelOuter(savedOuter_);
             panel->SetBevelInner(savedInner_);
         }
+        showPicture(kPictureMinimise);
         minBut_->SetHint("minimise");
     } else {
         if (p->Align() != TAlign::alClient) {
@@ -137,6 +153,7 @@ void tNVRollup::Shrink(TObject* sender) {
         }
         fullWidth_ = p->Width();
         if (p->Align() == TAlign::alLeft) p->SetWidth(20);
+        showPicture(kPictureExpand);
         minBut_->SetHint("expand");
     }
     Shrunk = !Shrunk;

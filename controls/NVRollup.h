@@ -1,7 +1,8 @@
 #pragma once
 // tNVRollup: the 22-pixel title bar of a floating panel (its parent).
-// Dragging the bar moves the parent within its own parent; "^" rolls the
-// parent up to the bar and back; "x" hides it; "?" asks for help through the
+// Dragging the bar moves the parent within its own parent; "^" (the
+// environment's roll-up pictures when it has them) rolls the parent up to
+// the bar and back; "x" hides it; "?" asks for help through the
 // environment's request 23.
 
 #include <functional>
@@ -52,6 +53,9 @@ protected:
     void Paint() override;
 
 private:
+    /// "^" shows picture `index` of the environment's icons, or the text
+    /// "^" when there is no such picture.
+    void showPicture(int index);
     void press(int x, int y);
     void move(int x, int y);
     TPanel* parentPanel() const;

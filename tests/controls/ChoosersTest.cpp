@@ -2,6 +2,8 @@
 // mouse and key input; their colours checked at pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "collection/NVEnvironment.h"
+#include "collection/NVIcons.h"
 #include "collection/NVSmartRect.h"
 #include "controls/NVCombo.h"
 #include "controls/NVRollup.h"
@@ -81,6 +84,55 @@ TEST_F(Choosers, RollupInALeftAlignedPanelShrinksTo20WideAndRestoresItsFullSize)
     EXPECT_EQ(bar->MinButton()->Hint(), "minimise");
     ASSERT_EQ(reports.size(), 2u);  // "^" always reports the parent's place
     EXPECT_EQ(reports[0], (std::pair<int, int>{p->Left(), p->Top()}));
+}
+
+TEST_F(Choosers, RollupShowsTheEnvironmentsUpAndDownPicturesAndTheTextOnlyWithoutThem) {
+    tNVEnvironment env(nullptr);
+    tnvpanel* bare = floating(TAlign::alNone);
+    auto* plain = new tNVRollup(bare, &env, "Tools", true, false, "");
+    EXPECT_EQ(plain->MinButton()->Caption(), "^");
+    EXPECT_TRUE(plain->MinButton()->GetGlyph().Empty());
+
+    env.loadimages(StandardItemIcons());
+    tnvpanel* p = floating(TAlign::alNone, 150, 200);
+    p->SetLeft(250);
+    auto* bar = new tNVRollup(p, &env, "Tools", true, false, "");
+    tnvspeedbut* b = bar->MinButton();
+    EXPECT_EQ(b->Caption(), "");
+    ASSERT_FALSE(b->GetGlyph().Empty());
+    EXPECT_EQ(b->GetGlyph().GetPixel(3, 6), env.IconAt(icoRollUp)->GetPixel(3, 6));
+    // On the button: the arrow's wide end is near the bottom, its tip alone
+    // near the top.
+    auto darkRows = [&] {
+        settle();
+        QImage img = b->Widget()->grab().toImage();
+        std::vector<int> counts(static_cast<size_t>(img.height()), 0);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (at(img, x, y) == clBlack) ++counts[static_cast<size_t>(y)];
+        return counts;
+    };
+    auto widest = [](const std::vector<int>& c) {
+        return static_cast<int>(std::max_element(c.begin(), c.end()) - c.begin());
+    };
+    auto firstDark = [](const std::vector<int>& c) {
+        for (size_t y = 0; y < c.size(); ++y)
+            if (c[y] > 0) return static_cast<int>(y);
+        return -1;
+    };
+    std::vector<int> up = darkRows();
+    ASSERT_GE(firstDark(up), 0);
+    EXPECT_GT(widest(up), firstDark(up));
+    EXPECT_GE(up[static_cast<size_t>(widest(up))], 8);
+    click(b);
+    EXPECT_TRUE(bar->Shrunk);
+    EXPECT_EQ(b->GetGlyph().GetPixel(3, 2), env.IconAt(icoRollDown)->GetPixel(3, 2));
+    std::vector<int> down = darkRows();
+    EXPECT_EQ(widest(down), firstDark(down));  // the wide end comes first
+    EXPECT_EQ(b->Caption(), "");
+    click(b);
+    EXPECT_FALSE(bar->Shrunk);
+    EXPECT_EQ(b->GetGlyph().GetPixel(3, 6), env.IconAt(icoRollUp)->GetPixel(3, 6));
 }
 
 TEST_F(Choosers, RollupOfAFloatingPanelRollsToTheBarAndBack) {
