@@ -3,6 +3,7 @@
 #include "collection/NVEffects.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
+#include "collection/NVRedEye.h"
 #include "collection/NVSizes.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void tNVDiagLines::Add(const std::string& line) {
 
 tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTitle, int screenWidth,
                                const std::string& mainFontName)
-    : screenwidth(screenWidth), mainfontname(mainFontName), reg_(reg) {
+    : screenwidth(screenWidth), mainfontname(mainFontName), redeyes(std::make_unique<tNVRedEyeList>()), reg_(reg) {
     Settingup = true;
     thumbpagesindex = 0;
     replayspeed = 4;

@@ -36,6 +36,7 @@ class tNVSizes;
 class tnvEffects;
 class tNVPlayItem;
 class tNVPlayList;
+class tNVRedEyeList;
 
 // ---- method types of the environment's events ----
 /// (sender, request code)
@@ -286,6 +287,22 @@ public:
     bool yesathumbwasclicked = false;
     bool proxy = false, proxyfill = false, alphacrop = false, alphasize = false, alphasizeb = true;
     bool textonly = false;
+    /// Crop mode, the second crop flag (set by the finishing button 3) and
+    /// the cropped view after cropping.
+    bool cropmode = false, cropmode2 = false, croppedview = false;
+    /// While set, every render runs the automatic colour analysis.
+    bool autocolour = false;
+    /// The red-eye fixes of the current picture (owned; never null).
+    const std::unique_ptr<tNVRedEyeList> redeyes;
+    /// The histogram frame's distribution-graph and adjustment-graph
+    /// canvases (not owned; null while the frame has not handed them over).
+    TCanvas* histocanvas = nullptr;
+    TCanvas* adjustcanvas = nullptr;
+    /// Width of the frame around each thumbnail cell.
+    int thumbframe = 5;
+    /// The picture area's background colour: the background colour's three
+    /// components.
+    TColor PicAreaColour() const { return RGB(bgr, bgg, bgb); }
     bool showsidebar = false;
     bool allig = false, logo = false, playlistperfolder = false, autocircuit = false;
     int buttoneffect = 5, interfacemode = 1, activepage = 0, border = 5;
