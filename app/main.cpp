@@ -18,6 +18,7 @@
 #include "collection/NVRepository.h"
 #include "imaging/NVFormats.h"
 #include "platform/ui/Application.h"
+#include "viewer/NVViewerClasses.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtScheduler.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     RegisterImagingFormats();
     RegisterCollectionClasses();
     RegisterPlayItemKinds();
+    RegisterViewerClasses();
 
     TForm2 splash(nullptr);  // the main form: closing it ends the run
     app.SetMainForm(&splash);

@@ -108,6 +108,9 @@ class tNVAutoPlayControl {
 public:
     virtual ~tNVAutoPlayControl() = default;
     virtual void OnNotify(tNVPlayItem* item, int progress) = 0;
+    /// Shows the control when it is hidden (a pointer move in full-screen
+    /// mode); nothing by default.
+    virtual void ShowControl() {}
 };
 
 /// A picture control panel whose size picker the environment seeds.
@@ -236,6 +239,14 @@ public:
             *ATarget = nullptr, *ACommandPanel = nullptr, *AContentsPanel = nullptr, *AMainMenu = nullptr;
     tNVAdjustmentWindow* AControlPan = nullptr; ///< adjustment window (not owned)
     tNVAutoPlayControl* AListcon = nullptr;     ///< automatic-play control (not owned)
+    /// Shows the crop panel once a crop is finished (the shell sets it).
+    std::function<void()> OnShowCropPanel;
+    /// Plays a sound: n = -1 the file, n >= 0 the click sound n (the shell
+    /// sets it; unset, nothing sounds).
+    std::function<void(int n, const std::string& file)> OnPlaySound;
+    void playsound(int n, const std::string& file) {
+        if (OnPlaySound) OnPlaySound(n, file);
+    }
     /// The controllers of the displayed pictures, as the list manager
     /// gives them (unset: none).
     std::function<std::vector<tNVPicture*>()> aPicObjects;
