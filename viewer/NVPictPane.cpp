@@ -19,6 +19,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBox.h"
+#include "viewer/NVRender.h"
 
 namespace orv {
 
@@ -39,21 +40,6 @@ const char* const HintMoveCrop = "Click and drag to position pic on page -  righ
 const char* const HintResize = "Click and drag edges to resize the pic";
 const char* const HintReorder = "click and drag to reorder page";
 const char* const HintClose = "double click to close picture";
-
-/// A rectangle with rounded corners of cw x ch, as a union of two
-/// rectangles and four corner ellipses.
-std::unique_ptr<TRegion> RoundRectRgn(int l, int t, int r, int b, int cw, int ch) {
-    cw = std::clamp(cw, 0, r - l);
-    ch = std::clamp(ch, 0, b - t);
-    if (cw <= 0 || ch <= 0) return CreateRectRgn(l, t, r, b);
-    auto rgn = CreateRectRgn(l + cw / 2, t, r - cw / 2, b);
-    rgn = CombineRgn(*rgn, *CreateRectRgn(l, t + ch / 2, r, b - ch / 2), TRegionOp::rgnOr);
-    rgn = CombineRgn(*rgn, *CreateEllipticRgn(l, t, l + cw, t + ch), TRegionOp::rgnOr);
-    rgn = CombineRgn(*rgn, *CreateEllipticRgn(r - cw, t, r, t + ch), TRegionOp::rgnOr);
-    rgn = CombineRgn(*rgn, *CreateEllipticRgn(l, b - ch, l + cw, b), TRegionOp::rgnOr);
-    rgn = CombineRgn(*rgn, *CreateEllipticRgn(r - cw, b - ch, r, b), TRegionOp::rgnOr);
-    return rgn;
-}
 
 /// The star outline of `points` tips filling w x h; `depth` 0..127 is the
 /// inner radius in 127ths of the outer one.
@@ -269,7 +255,7 @@ void tnvPictPane::ShapeWindow(const std::vector<TPoint>* outline) {
             SetWindowRgn(CreateRectRgn(0, 0, FW, FH));
             set = true;
         } else if (bw == 0 && shape == 1) {
-            SetWindowRgn(RoundRectRgn(0, 0, FW, FH, r, r));
+            SetWindowRgn(RoundRectRegion(0, 0, FW, FH, r, r));
             set = true;
         } else if (bw == 0 && shape == 2) {
             SetWindowRgn(CreateEllipticRgn(0, 0, FW, FH));
@@ -279,7 +265,7 @@ void tnvPictPane::ShapeWindow(const std::vector<TPoint>* outline) {
         }
         if (bw == 0 && bg) {
             if (shape == 1)
-                bg->SetWindowRgn(RoundRectRgn(0, 0, DW, DH, r - bh, r - bw));
+                bg->SetWindowRgn(RoundRectRegion(0, 0, DW, DH, r - bh, r - bw));
             else if (shape == 2)
                 bg->SetWindowRgn(CreateEllipticRgn(0, 0, DW, DH));
             else if (lastCorner_ != 0)
