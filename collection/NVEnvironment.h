@@ -222,6 +222,12 @@ public:
     TObject* Thumbitem = nullptr;
     /// The current picture is a cell of a print page.
     bool printpage = false;
+    /// The standard picture size (also the reference area).
+    int stdwidth = 640, stdheight = 480;
+    /// Diagnostics mode, switched on for the run by the access word.
+    bool diagmode = false;
+    /// The product's web page and the feedback mail address (empty: none).
+    std::string homepage, feedbackmail;
 
     // =================== links given by the main window ===================
     TObject* mainform = nullptr;
@@ -236,7 +242,9 @@ public:
             *ALeftColumn = nullptr, *AContentsArea = nullptr, *ACentrePanel = nullptr, *AStatusStrip = nullptr,
             *AViewingFrame = nullptr, *ARightStrip = nullptr, *ACornerMark = nullptr, *APicArea = nullptr,
             *AScrollArea = nullptr, *AOrigin = nullptr, *AContentsPage = nullptr, *AListControl = nullptr,
-            *ATarget = nullptr, *ACommandPanel = nullptr, *AContentsPanel = nullptr, *AMainMenu = nullptr;
+            *ATarget = nullptr, *ACommandPanel = nullptr, *AContentsPanel = nullptr, *AMainMenu = nullptr,
+            *Aselecteditems = nullptr, *Abuild = nullptr, *AViewportCover = nullptr, *ACommandGroup = nullptr,
+            *AWallImage = nullptr, *AOptionsFrame = nullptr, *AKWPanel = nullptr, *ACataloguer = nullptr;
     tNVAdjustmentWindow* AControlPan = nullptr; ///< adjustment window (not owned)
     tNVAutoPlayControl* AListcon = nullptr;     ///< automatic-play control (not owned)
     /// Shows the crop panel once a crop is finished (the shell sets it).

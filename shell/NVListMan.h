@@ -79,6 +79,17 @@ public:
     /// The thumbnail-page strip's list of open playlists (makethumbbuts).
     const std::vector<std::string>& ThumbButtons() const { return thumbButtons_; }
 
+    // ---- the list commands the display manager forwards to, filled by
+    // the parts that carry them out (opening files, selected items,
+    // publishing) ----
+    struct Commands {
+        std::function<void()> newpl, NewDataBase, BatchName, playall, RandomPl, printplaylist, CollapseItems,
+            SaveList, encryptitems, showrun;
+        std::function<void(bool withFiles)> DeleteItems;
+        std::function<void(bool reset, int width, int height)> BatchSize;
+        std::function<void(bool thumbnails, bool full)> Extract;
+    } commands;
+
     // ---- hooks to the parts that carry out some requests ----
     struct Hooks {
         std::function<void()> HideCommandPanel;       ///< the selected-items command panel

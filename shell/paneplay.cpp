@@ -15,7 +15,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FileIcons.h"
 #include "platform/ui/Screen.h"
+#include "shell/NVDisplayMan.h"
 #include "shell/NVListMan.h"
+#include "shell/frame14splash.h"
 #include "shell/NVPanelMan.h"
 #include "shell/splashhh.h"
 
@@ -169,13 +171,15 @@ void TForm1::FormCreate(TObject*) {
     status_->SetLayout(TTextLayout::tlCenter);
     hooks_->status = std::make_unique<StatusLine>(status_);
     env_->statuslabel = hooks_->status.get();
-    // 21. The list manager (until the display manager makes it).
-    listMan_ = std::make_unique<tNVListManager>(env_.get());
+    // 21. The display manager: the side bar, the frames and the list manager.
+    dm_ = std::make_unique<tNVDisplayManager>(env_.get(), this);
+    dm_->WelcomeFrame()->HelpFile = helpFile_;
+    tNVListManager* lm = dm_->ListManager();
     tNVPanelMan* pm = panelMan_.get();
-    listMan_->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
-    listMan_->hooks.CloseMainWindow = [this] { Close(); };
-    listMan_->hooks.RepaintPictureArea = [pm] { pm->PictureArea()->Repaint(); };
-    listMan_->hooks.ApplyMode = [this, pm](bool full) {
+    lm->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
+    lm->hooks.CloseMainWindow = [this] { Close(); };
+    lm->hooks.RepaintPictureArea = [pm] { pm->PictureArea()->Repaint(); };
+    lm->hooks.ApplyMode = [this, pm](bool full) {
         pm->StatusStrip()->SetVisible(!full);
         pm->ContentsArea()->SetVisible(!full);
         pm->LeftColumn()->SetVisible(!full);
@@ -188,12 +192,16 @@ void TForm1::FormCreate(TObject*) {
     };
     // 22, 25. Repaint, colour style; let the splash move.
     env_->repaintall();
+    // 24. The welcome frame.
+    dm_->phase2();
     env_->ChangeSkin(env_->skin);
     app.ProcessMessages();
     // 26, 27. Start-up is over: windows may be hooked; the window-state watch.
     env_->Settingup = false;
     installWindowHooks();
     wasMaximised_ = WindowState() == TWindowState::wsMaximized;
+    // 35. The welcome frame's start-up step.
+    dm_->phase3();
     if (wasMaximised_) SetWindowState(TWindowState::wsMaximized);
     // 37. The splash shrinks out of sight; its timer stops at its next tick.
     if (splash_) {
@@ -210,6 +218,8 @@ void TForm1::FormCreate(TObject*) {
     OnResize = [this](TObject* s) { FormResize(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
+
+tNVListManager* TForm1::ListManager() const { return dm_ ? dm_->ListManager() : nullptr; }
 
 void TForm1::installWindowHooks() {
     if (QMainWindow* w = Window()) w->installEventFilter(hooks_.get());
@@ -248,12 +258,11 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     screensaver_.reset();
     if (Visible() && env_) {
         env_->SaveSettings();
-        env_->closing = true;
-        listMan_.reset();
+        dm_.reset();
         cleanup();
     }
     cleanup();
-    listMan_.reset();
+    dm_.reset();
     if (env_) {
         env_->statuslabel = nullptr;
         env_->placement = nullptr;

@@ -16,6 +16,7 @@ namespace orv {
 class TForm2;
 class TRegistry;
 class tNVEnvironment;
+class tNVDisplayManager;
 class tNVListManager;
 class tNVPanelMan;
 
@@ -51,7 +52,8 @@ public:
 
     tNVEnvironment* Environment() const { return env_.get(); }
     tNVPanelMan* PanelManager() const { return panelMan_.get(); }
-    tNVListManager* ListManager() const { return listMan_.get(); }
+    tNVListManager* ListManager() const;
+    tNVDisplayManager* DisplayManager() const { return dm_.get(); }
     TForm2* Splash() const { return splash_; }
     const std::string& HelpFile() const { return helpFile_; }
     TLabel* StatusLabel() const { return status_; }
@@ -67,7 +69,7 @@ private:
     /// Holds no resources of its own (the panels are the window's); it goes
     /// with the window.
     std::unique_ptr<tNVPanelMan> panelMan_;
-    std::unique_ptr<tNVListManager> listMan_;
+    std::unique_ptr<tNVDisplayManager> dm_;
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<ui::TScreenSaverInhibit> screensaver_;
     std::unique_ptr<TTimer> saverWatch_;

@@ -1,0 +1,90 @@
+#pragma once
+// The side frames and panels the display manager makes and shows: the
+// options frame, the keyword search frame, the wallpaper picker, the open
+// panel, the publishing-stamp frame, the keywords panel and the cataloguer.
+// Each is the frame its part fills; until then it is a hidden frame that
+// takes its set-up and its calls and does nothing more.
+
+#include <vector>
+
+#include "platform/base/Bitmap.h"
+#include "platform/base/Color.h"
+#include "platform/ui/Frame.h"
+
+namespace orv {
+
+class tNVEnvironment;
+
+/// What every side frame offers the display manager.
+class TSideFrame : public TFrame {
+public:
+    explicit TSideFrame(TComponent* owner) : TFrame(owner) { Hide(); }
+    virtual void SetUp(tNVEnvironment* env) { env_ = env; }
+    tNVEnvironment* Environment() const { return env_; }
+
+protected:
+    tNVEnvironment* env_ = nullptr;
+};
+
+/// Options: monitored folders, font size, colour styles.
+class TFrame1 : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+    virtual void readytoshow() {}
+    virtual void setfonts() {}
+    /// The add-a-folder button.
+    virtual void addfolder() {}
+};
+
+/// Keyword search.
+class TFrame13 : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+};
+
+/// The wallpaper picker: a grid of tiles.
+class TFrame6 : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+    virtual void NewColor(TColor c) { colours.push_back(c); }
+    virtual void NewBitmap(const TBitmap& b) { pictures.push_back(b); }
+    /// Pastes the environment's current wallpaper choice.
+    virtual void paste() {}
+    /// Frees the tiles.
+    virtual void Cleanup() {
+        colours.clear();
+        pictures.clear();
+    }
+    std::vector<TColor> colours;
+    std::vector<TBitmap> pictures;
+};
+
+/// The open panel.
+class Tframe11 : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+    virtual void prime() {}
+    virtual void acquire() {}
+    virtual void opendialog() {}
+};
+
+/// The publishing stamps.
+class TFrame12 : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+};
+
+/// The keywords panel.
+class tNVKWPanel : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+    virtual void Showkw() { Show(); }
+};
+
+/// The cataloguer.
+class tNVDirectoryCat : public TSideFrame {
+public:
+    using TSideFrame::TSideFrame;
+};
+
+}  // namespace orv
