@@ -113,6 +113,8 @@ public:
     virtual TBitmap* GetBitmap() { return nullptr; }
     /// Releases the bitmap GetBitmap handed out.
     virtual void releasebitmap() {}
+    /// Shows or hides the selection indicator of a thumbnail cell.
+    virtual void setindicator(bool on) { (void)on; }
     /// A new 8-bit grey copy of the rendered picture (the caller owns it), or none.
     virtual std::unique_ptr<TBitmap> getbitmapbw() { return nullptr; }
     /// The pane's picture as a JPEG image (owned by the pane), or none.

@@ -427,7 +427,7 @@ void tNVListManager::ResizeThePics() {
 void tNVListManager::MarkSelectedPictures() {
     if (!env_->Thumbpl || !hooks.IsSelected) return;
     for (tNVPicture* p : displayed_)
-        if (p->thumb) p->OnThumb(hooks.IsSelected(p->PlayItem()) ? 1 : 0);
+        if (p->thumb) p->setindicator(hooks.IsSelected(p->PlayItem()));
 }
 
 void tNVListManager::NewItem(tNVPlayItem* item) {

@@ -20,7 +20,7 @@ public:
     /// `redrawfirst` is set.
     TBitmap* GetBitmap() override;
     void releasebitmap() override;
-    void setindicator(bool on);
+    void setindicator(bool on) override;
     TJPEGImage* GetJPEG() override;
     /// A new 8-bit grey copy of the rendered picture, made through a JPEG
     /// image of quality 100 (the caller owns it); none without a bitmap.

@@ -54,6 +54,12 @@ struct FakePicture : tNVPicture {
     void Resume() override {
         if (log_) log_->push_back("resume " + Name);
     }
+    void OnThumb(int code) override {
+        if (log_) log_->push_back("thumb command " + std::to_string(code));
+    }
+    void setindicator(bool on) override {
+        if (log_) log_->push_back(std::string("indicator ") + (on ? "on " : "off ") + Name);
+    }
     std::vector<std::string>* log_;
 };
 
@@ -88,6 +94,25 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Requests, TheSelectionMarksThumbnailCellsThroughTheirIndicators) {
+    auto* a = show("a");
+    auto* b = show("b");
+    show("c");  // not a thumbnail cell
+    a->thumb = b->thumb = true;
+    tNVPlayItem itemA(env.get(), "", nullptr, "General", "ia"), itemB(env.get(), "", nullptr, "General", "ib");
+    a->SetPlayItem(&itemA);
+    b->SetPlayItem(&itemB);
+    env->Thumbpl = &itemA;
+    lm->hooks.IsSelected = [&](tNVPlayItem* i) { return i == &itemB; };
+    log.clear();
+    env->Request(nullptr, reqtargetlist);
+    // Marking never sends the cells thumbnail commands (which would flip
+    // pictures or switch their sizes).
+    EXPECT_EQ(log, (std::vector<std::string>{"indicator off a", "indicator on b"}));
+    env->Thumbpl = nullptr;
+    env->Request(nullptr, reqclearall);
+}
 
 TEST_F(Requests, RefusedCodesSayWhyAndOthersReachTheirAction) {
     TScriptedDialogs dialogs;
