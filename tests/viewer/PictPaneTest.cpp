@@ -7,7 +7,9 @@
 #include "ViewerWorld.h"
 #include "collection/NVEffects.h"
 #include "platform/base/Region.h"
+#include "controls/NVDragPanel.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 
 using namespace orv;
 using namespace viewertest;
@@ -342,4 +344,71 @@ TEST(PaneCrop, ButtonsSwitchTheCropFlagsAndRedraw) {
     EXPECT_EQ(s.c->sizes->Position->width(), x + 5);
     EXPECT_EQ(s.c->sizes->Position->height(), y + 6);
     EXPECT_EQ(updates, 3);
+}
+
+TEST(PaneMouse, DraggingTheCaptionPlacesItWhereItIsDropped) {
+    Shown s;
+    TLabel* label = s.pane->mylabel;
+    ASSERT_NE(label, nullptr);
+    label->SetBounds(10, 10, 60, 20);
+    label->Show();
+    s.world.item->CaptionStyle = "111111111111";
+    Press(label->Widget(), QPoint(5, 5));
+    Move(label->Widget(), QPoint(25, 12));
+    EXPECT_EQ(s.c->sizes->CapPos->width(), 30);
+    EXPECT_EQ(s.c->sizes->CapPos->height(), 17);
+    EXPECT_EQ(s.world.item->CaptionStyle, "111111110111");  // anchor 0: a place of its own
+    EXPECT_EQ(s.pane->Left(), 100);  // the frame stays
+    EXPECT_EQ(s.pane->Cursor(), crCross);
+    Release(label->Widget(), QPoint(25, 12));
+}
+
+TEST(PaneCrop, HandlesSetThePanAndTheDisplayOnlyInCropMode) {
+    Shown s;
+    tNVDragPanel tl(s.world.area, &s.world.env), br(s.world.area, &s.world.env);
+    s.pane->cropTL = &tl;
+    s.pane->cropBR = &br;
+    tl.position(20, 30);
+    br.position(120, 90);
+    const std::string before = s.c->sizes->AsString();
+    s.pane->CropNewPos(&tl, 20, 30);
+    EXPECT_EQ(s.c->sizes->AsString(), before);  // not cropping: nothing
+    s.world.env.alphacrop = true;
+    const int redraws = s.pane->redraws;
+    s.pane->CropNewPos(&tl, 20, 30);
+    EXPECT_EQ(s.c->sizes->Pan->width(), -20);
+    EXPECT_EQ(s.c->sizes->Pan->height(), -30);
+    EXPECT_EQ(s.c->sizes->Display->width(), 100);
+    EXPECT_EQ(s.c->sizes->Display->height(), 60);
+    EXPECT_EQ(s.c->sizes->GetImageMode(), 9);
+    EXPECT_EQ(s.c->sizes->GetPanMode(), 9);
+    EXPECT_EQ(tl.bounds, 0);
+    EXPECT_GT(s.pane->redraws, redraws);
+    // The bottom-right handle sets the display only.
+    br.position(150, 100);
+    s.pane->CropNewPos(&br, 150, 100);
+    EXPECT_EQ(s.c->sizes->Pan->width(), -20);
+    EXPECT_EQ(s.c->sizes->Display->width(), 130);
+    EXPECT_EQ(s.c->sizes->Display->height(), 70);
+    s.pane->cropTL = s.pane->cropBR = nullptr;
+}
+
+TEST(PaneMouse, TheTitleBarMovesTheFrame) {
+    Shown s;
+    s.pane->TitleMove(40, 50);
+    EXPECT_EQ(s.c->sizes->Position->width(), 40);
+    EXPECT_EQ(s.c->sizes->Position->height(), 50);
+    EXPECT_EQ(s.world.env.sizes, s.c->sizes.get());  // the controller became current
+}
+
+TEST(PaneMouse, ADoubleClickOnANormalPaneWithoutAThumbnailPageDoesNothing) {
+    Shown s;
+    DoubleClick(s.pane->bg->Widget(), QPoint(10, 10));
+    EXPECT_FALSE(s.pane->dblclicked);
+    EXPECT_TRUE(s.pane->Visible());
+    Release(s.pane->bg->Widget(), QPoint(10, 10));
+    s.world.env.Thumbset = 2;
+    DoubleClick(s.pane->bg->Widget(), QPoint(10, 10));
+    EXPECT_FALSE(s.pane->Visible());
+    s.world.env.Thumbset = 0;
 }
