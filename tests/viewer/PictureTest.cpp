@@ -361,3 +361,52 @@ TEST(PictureEvents, PlayGoesAndSounds) {
     c->Play();
     EXPECT_EQ(sounds, (std::vector<std::pair<int, std::string>>{{1, ""}, {-1, "/tmp/s.wav"}}));
 }
+
+TEST(PicturePrint, GreyCopyIsAnEightBitBitmapOfTheSameSize) {
+    World w;
+    auto* c = w.Load(40, 30);
+    EXPECT_EQ(c->getbitmapbw(), nullptr);  // nothing rendered
+    TBitmap colour(40, 30, TPixelFormat::pf24bit);
+    for (int y = 0; y < 30; ++y) {
+        uint8_t* row = colour.ScanLine(y);
+        for (int x = 0; x < 40; ++x) {
+            row[3 * x] = 0;        // blue
+            row[3 * x + 1] = 0;    // green
+            row[3 * x + 2] = 255;  // red
+        }
+    }
+    w.Pane()->bitmap = &colour;
+    std::unique_ptr<TBitmap> grey = c->getbitmapbw();
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->Width(), 40);
+    EXPECT_EQ(grey->Height(), 30);
+    EXPECT_EQ(grey->PixelFormat(), TPixelFormat::pf8bit);
+    // Pure red has a luma of about 76; the palette entry of a middle pixel
+    // is that grey.
+    const uint8_t index = grey->ScanLine(15)[20];
+    ASSERT_LT(index, grey->Palette().size());
+    const TColor g = grey->Palette()[index];
+    const int r = g & 0xFF, gg = (g >> 8) & 0xFF, b = (g >> 16) & 0xFF;
+    EXPECT_EQ(r, gg);
+    EXPECT_EQ(gg, b);
+    EXPECT_NEAR(r, 76, 4);
+    w.Pane()->bitmap = nullptr;
+}
+
+TEST(PicturePrint, PrintImageFillsOrFitsTheCell) {
+    World w;
+    auto* c = w.Load(400, 200);
+    TBitmap out(1, 1);
+    w.Pane()->bitmap = &out;
+    EXPECT_EQ(c->GetPrintImage(300, 300, false), &out);
+    EXPECT_EQ(c->sizes->Frame->width(), 300);
+    EXPECT_EQ(c->sizes->Frame->height(), 300);
+    EXPECT_EQ(c->sizes->GetImageMode(), 1);
+    auto* c2 = w.Load(400, 200);
+    w.Pane()->bitmap = &out;
+    c2->printlayout = false;
+    c2->GetPrintImage(200, 200, true);
+    EXPECT_EQ(c2->sizes->Display->width(), 200);
+    EXPECT_EQ(c2->sizes->Display->height(), 100);
+    w.Pane()->bitmap = nullptr;
+}

@@ -16,6 +16,7 @@
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
+#include "platform/base/Bitmap.h"
 #include "platform/base/Dialogs.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
@@ -37,6 +38,8 @@ public:
     static inline bool nextRendered = false;
     int redraws = 0;
     std::vector<std::string> calls;
+    TBitmap* bitmap = nullptr;  ///< what BitMap hands out (not owned)
+    TBitmap* BitMap() override { return bitmap; }
 
     void LoadFile(const std::string& filename, const std::string& caption, int a, int b) override {
         tnvPictPane::LoadFile(filename, caption, a, b);
