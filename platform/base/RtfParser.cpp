@@ -297,7 +297,11 @@ private:
         } else {
             FlushSurrogate();
         }
-        Char(cp);
+        if (cp == 9) {
+            Word("tab", false, 0);
+        } else if (cp >= 0x20) {
+            Char(cp);
+        }
     }
 
     void Control() {
