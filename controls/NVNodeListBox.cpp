@@ -129,8 +129,12 @@ void tNVNodeListBox::buildLayout() {
                                 {"    Show / hide folders.", "    Make playitems of selected files.",
                                  "    Search for...."},
                                 {}, nullptr, false, false);
+    // A plain face: the end pieces of the default face suit a row, not a
+    // column.
+    conpan->beffect = 2;
     conpan->SetHeight(75);
     conpan->SetAlign(TAlign::alBottom);
+    conpan->Relayout();
     conpan->Clicked = [this](int n) { ConpanClick(n); };
     listbox = ownerDrawnList(leftpan, false);
     listbox->OnDrawItem = [this](TWinControl*, int i, const TRect& r, TOwnerDrawState s) { drawFileRow(i, r, s); };
@@ -499,6 +503,7 @@ void tNVNodeListBox::drawFileRow(int index, const TRect& r, TOwnerDrawState stat
         if (const TBitmap* pic = environ->IconAt(icon)) c.Draw(r.Left + kIndent + kStep * level, r.Top + 3, *pic);
     }
     c.Brush.Color = back;
+    c.Font.Color = ink;  // also on selected rows: only the box shows the selection
     c.TextOut(r.Left + kIndent + kStep + kStep * level, r.Top, listbox->Items()[index]);
 }
 
@@ -522,6 +527,7 @@ void tNVNodeListBox::drawTypeRow(int index, const TRect& r, TOwnerDrawState stat
     auto* e = static_cast<tnvExtension*>(listbox2->Items().Objects(index));
     if (!e) return;
     const int h = listbox2->ItemHeight();
+    c.Font.Color = ink;
     const int colon = r.Left + static_cast<int>(std::trunc(3.8 * h));
     c.TextOut(r.Left + 17, r.Top, e->name);
     c.TextOut(colon, r.Top, ":");

@@ -495,6 +495,16 @@ TEST_F(Browser, RowsDrawBoxesTreeLinesAndIconsWhereTheyBelong) {
     EXPECT_EQ(at(img, a2.Left + 2, a2.Top + 7), ink);   // outline
     EXPECT_EQ(at(img, a2.Left + 9, a2.Top + 7), ink);
     EXPECT_EQ(at(img, a2.Left + 10, a2.Top + 7), back);
+    // A selected row's name is drawn in the list's own ink like the others.
+    auto inkIn = [&](const TRect& r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left + 78; x < r.Left + 130; ++x)  // the name of a second-level row
+                if (at(img, x, y) == ink) ++n;
+        return n;
+    };
+    EXPECT_GT(inkIn(a1), 10);
+    EXPECT_GT(inkIn(a2), 10);
     TRect alpha = rect("alpha");
     EXPECT_EQ(at(img, alpha.Left + 5, alpha.Top + 7), back);  // folders have none
     // Tree lines: a first-level row that is not last runs its line through;

@@ -2,13 +2,17 @@
 // them on a real display. Not installed; built beside the tests.
 //   kitgallery            runs until the window is closed
 //   kitgallery --shot F   saves the window to F (PNG) after it has shown
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "collection/NVEnvironment.h"
+#include "collection/NVIcons.h"
 #include "collection/NVSmartRect.h"
 #include "controls/NVButtonGroup.h"
 #include "controls/NVCombo.h"
@@ -21,6 +25,7 @@
 #include "controls/NVDragPanel.h"
 #include "controls/NVEditLabel.h"
 #include "controls/NVJoyStick.h"
+#include "controls/NVNodeListBox.h"
 #include "controls/NVProgress.h"
 #include "controls/NVslider.h"
 #include "controls/NVspinedit.h"
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
 
     TForm form(nullptr);
     form.SetCaption("Orvinel control kit");
-    form.SetClientWidth(1060);
+    form.SetClientWidth(1580);
     form.SetClientHeight(1110);
     form.SetColor(RGB(96, 104, 120));
 
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
 
     label(10, 700, "Covered panel (click the cover), a floating panel with a roll-up bar, a resizable panel, combo, sizer");
     tNVEnvironment env(nullptr);
+    env.loadimages(StandardItemIcons());
     auto* cov = new tNVCoveredPanel(&form);
     cov->SetBounds(10, 720, 300, 44);
     cov->SetColor(RGB(70, 76, 90));
@@ -313,6 +319,57 @@ int main(int argc, char** argv) {
         picked->SetCaption("Apply: " + std::to_string(GetRValue(c)) + "," + std::to_string(GetGValue(c)) + "," +
                            std::to_string(GetBValue(c)));
     };
+
+    // A catalog browser over a small catalog written here.
+    label(1070, 6, "Catalog browser: a catalog by folder, one type filtered out, two files selected");
+    const std::string catalog = (QDir::tempPath() + "/kitgallery-" + QString::number(QCoreApplication::applicationPid()) +
+                                 ".zelcat").toStdString();
+    {
+        TStringList lines;
+        lines.Add("\xC6" "Catalog of /home/me/Pictures taken on 27/12/2026 at 05:00");
+        lines.Add("\xC4" "/home/me/Pictures");
+        for (const char* t : {".jpg|6", ".png|2", ".txt|1", ".gif|1", ".mp3|3"}) lines.Add(std::string("\xC7") + t);
+        auto dir = [&](const std::string& p) { lines.Add("\xDD" + p); };
+        auto file = [&](const std::string& p) { lines.Add("\xDE" + p); };
+        auto end = [&] { lines.Add("\xDB"); };
+        const std::string r = "/home/me/Pictures";
+        dir(r + "/2025 Harbour");
+        dir(r + "/2025 Harbour/raw");
+        file(r + "/2025 Harbour/raw/boats.png");
+        end();
+        file(r + "/2025 Harbour/boats.jpg");
+        file(r + "/2025 Harbour/quay.jpg");
+        file(r + "/2025 Harbour/notes.txt");
+        end();
+        dir(r + "/Garden");
+        file(r + "/Garden/roses.jpg");
+        file(r + "/Garden/tulips.jpg");
+        file(r + "/Garden/bee.gif");
+        end();
+        dir(r + "/Music");
+        file(r + "/Music/waves.mp3");
+        file(r + "/Music/wind.mp3");
+        file(r + "/Music/rain.mp3");
+        end();
+        file(r + "/cover.png");
+        file(r + "/me.jpg");
+        file(r + "/sunset.jpg");
+        end();
+        lines.Add("     * * * * * END * * * * *");
+        lines.SaveToFile(catalog);
+    }
+    tNVNodeListBox::FlatListing = false;
+    auto* browser = new tNVNodeListBox(&env, &form);
+    browser->SetBounds(1070, 26, 500, 480);
+    browser->LoadFromFile(catalog);
+    std::remove(catalog.c_str());
+    for (int i = 0; i < browser->listbox2->Count(); ++i)
+        if (static_cast<tnvExtension*>(browser->listbox2->Items().Objects(i))->name == ".mp3")
+            browser->listbox2->SetSelected(i, false);
+    browser->ApplyTypeSelection();
+    for (int i = 0; i < browser->listbox->Count(); ++i)
+        if (browser->listbox->Items()[i] == "quay.jpg" || browser->listbox->Items()[i] == "roses.jpg")
+            browser->listbox->SetSelected(i, true);
 
     form.Show();
     if (!shot.empty()) {
