@@ -52,6 +52,32 @@ void Push(std::vector<std::string>& v, const std::string& s) {
 
 }  // namespace
 
+std::vector<std::string> Squeezed(const std::vector<std::string>& paragraphs) {
+    std::vector<std::string> out;
+    for (const std::string& p : paragraphs) Push(out, p);
+    return out;
+}
+
+const std::vector<std::string>& HandWrittenDocuments() {
+    static const std::vector<std::string> docs = {
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 "
+        "Calibri;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n\\pard\\sa200\\sl276"
+        "\\slmult1\\f0\\fs22\\lang9 Hello \\b World\\b0\\par\r\nSecond line with caf\\'e9 and \\i "
+        "italic\\i0  text.\\par\r\n}\r\n",
+        "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss MS Sans Serif;}{\\f1\\froman\\fcharset2 "
+        "Symbol;}}{\\colortbl\\red0\\green0\\blue0;}\\deflang1033\\pard\\plain\\f0\\fs20 First "
+        "paragraph\\par\\pard\\qc\\plain\\f0\\fs20\\b Centred title\\plain\\f0\\fs20 \\par\\pard\\plain"
+        "\\f0\\fs20 Escapes \\{ \\} \\\\ done\\par}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn"
+        "\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 apples\\par{\\pntext\\f1\\'B7\\tab}"
+        "pears\\par\\pard After the list.\\par}",
+        "{\\rtf1 Plain {\\b bold {\\i both}} tail\\par {\\field{\\*\\fldinst HYPERLINK "
+        "\"http://x\"}{\\fldrslt link text}}\\par\nAlpha\\par\nBeta <script>x</script> & more\\par\n"
+        "{\\*\\userprops not text}Last one; with a semicolon\\par}",
+    };
+    return docs;
+}
+
 std::vector<std::string> HtmlParagraphs(const std::string& html) {
     std::vector<std::string> out;
     std::string cur;
