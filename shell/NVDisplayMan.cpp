@@ -22,6 +22,7 @@
 #include "shell/SideFrames.h"
 #include "shell/frame14splash.h"
 #include "shell/frameresizes.h"
+#include "viewer/NVDiagBox.h"
 
 namespace orv {
 
@@ -451,6 +452,15 @@ void tNVDisplayManager::NewPassWord() {
     if (!answer.empty() && answer == env_->diagword) {
         welcome_->tnvspeedbut1->Show();
         env_->diagmode = true;
+        if (!env_->DiagListbox) {
+            TWinControl* owner = win(env_->ACentrePanel);
+            if (!owner) owner = form_;
+            env_->DiagListbox = new tNVDiagBox(env_, owner);
+        }
+        if (auto* box = dynamic_cast<tNVDiagBox*>(env_->DiagListbox)) {
+            box->Show();
+            box->BringToFront();
+        }
         Setviewindicators();
         return;
     }

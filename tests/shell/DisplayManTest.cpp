@@ -28,6 +28,8 @@
 #include "shell/SideFrames.h"
 #include "shell/frame14splash.h"
 #include "shell/frameresizes.h"
+#include "viewer/NVDiagBox.h"
+#include "platform/ui/ListBox.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -200,6 +202,31 @@ TEST_F(DisplayMan, TheAccessWordSwitchesDiagnosticsOnOtherAnswersClearTheCurrent
         dm->NewPassWord();
     }
     EXPECT_EQ(dm->ListManager()->CurrentItem(), nullptr);
+}
+
+TEST_F(DisplayMan, TheAccessWordMakesTheDiagnosticsWindowOnceAndTheLogReachesIt) {
+    make();
+    env->Diag("before the window");
+    for (int round = 0; round < 2; ++round) {
+        TScriptedDialogs dialogs;
+        dialogs.PlanText("qiwk");
+        dm->NewPassWord();
+    }
+    auto* box = dynamic_cast<tNVDiagBox*>(env->DiagListbox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->Visible());
+    EXPECT_EQ(box->Parent(), env->ACentrePanel);
+    // One window for the run: the second word showed the same one.
+    auto* centre = dynamic_cast<TWinControl*>(env->ACentrePanel);
+    int boxes = 0;
+    for (int i = 0; i < centre->ControlCount(); ++i) boxes += dynamic_cast<tNVDiagBox*>(centre->Controls(i)) != nullptr;
+    EXPECT_EQ(boxes, 1);
+    env->Diag("after the window");
+    ASSERT_EQ(box->LogList()->Count(), 1);
+    EXPECT_EQ(box->LogList()->Items()[0], "after the window");
+    // Requests write their line through the environment into the window.
+    env->Request(nullptr, 23);
+    EXPECT_EQ(box->LogList()->Items()[box->LogList()->Count() - 1], "listman onrequest 23");
 }
 
 TEST_F(DisplayMan, WelcomeStartAttachesTheMenuAndHides) {
