@@ -666,6 +666,11 @@ tPaneMaker RegisterPaneClass(const std::string& cls, tPaneMaker maker) {
     return previous;
 }
 
+bool PaneRegistered(const std::string& cls) {
+    auto it = PaneMakers().find(cls);
+    return it != PaneMakers().end() && it->second;
+}
+
 tnvPictPane* MakePane(const std::string& cls, tNVEnvironment* env, const std::string& name, TWinControl* owner) {
     auto& m = PaneMakers();
     auto it = m.find(cls);

@@ -124,6 +124,18 @@ public:
     /// Loads the file; the base sets `scale` := 1.
     virtual void LoadFile(const std::string& filename, const std::string& caption, int a, int b);
 
+    // ---- playing panes (movie, text, external program) ----
+    /// A play command to a movie or text pane (7 stop, 4 go on, 9 close,
+    /// ...); the environment's play-interrupt event points here while the
+    /// pane's controller is current. Nothing in the other panes.
+    virtual void OnPlayInterrupt(TObject* sender, int n, bool lookahead) {
+        (void)sender;
+        (void)n;
+        (void)lookahead;
+    }
+    /// Pauses the external program's playing; nothing here.
+    virtual void pause() {}
+
     // ---- still-picture operations (nothing in the other panes) ----
     /// Applies the stored flips and quarter turns to the loaded picture.
     virtual void RotateMe() {}
@@ -225,6 +237,8 @@ using tPaneMaker = std::function<tnvPictPane*(tNVEnvironment* env, const std::st
 /// Registers (an empty function removes) the pane of a controller class;
 /// returns the one it replaces.
 tPaneMaker RegisterPaneClass(const std::string& cls, tPaneMaker maker);
+/// True when a pane is registered for the class.
+bool PaneRegistered(const std::string& cls);
 /// A new pane of the class; a base pane (with the caption label for
 /// "jpeg" and "mpeg") when none is registered.
 tnvPictPane* MakePane(const std::string& cls, tNVEnvironment* env, const std::string& name, TWinControl* owner);

@@ -33,9 +33,7 @@ tNVPictureBase::~tNVPictureBase() {
     tNVEnvironment* env = Environment;
     tNVPlayItem* item = PlayItem();
     try {
-        pane_->Hide();
-        pane_->dying = true;
-        Stop();
+        BeginDestroy();
         if (item && !(env && env->closing)) item->Playing = false;
         // The pane may be inside one of its own handlers (a request raised
         // from a mouse event freed this controller): it is detached now and
@@ -66,6 +64,14 @@ tNVPictureBase::~tNVPictureBase() {
             }
         }
     }
+}
+
+void tNVPictureBase::BeginDestroy() {
+    if (destroying_ || !pane_) return;
+    destroying_ = true;
+    pane_->Hide();
+    pane_->dying = true;
+    Stop();
 }
 
 void tNVPictureBase::SetPlayItem(tNVPlayItem* item) {

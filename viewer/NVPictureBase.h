@@ -79,10 +79,15 @@ protected:
     virtual bool StillPicture() const { return false; }
     /// A catalog controller skips bringing its pane to the front again.
     virtual bool SkipsBringFront() const { return false; }
+    /// The first steps of going: hides the pane, marks it dying and calls
+    /// Stop. A subclass whose Stop does something calls it from its own
+    /// destructor, where Stop is still its own; done once.
+    void BeginDestroy();
     tnvPictPane* pane_ = nullptr;
 
 private:
     void loadSizesForMode();
+    bool destroying_ = false;
 };
 
 }  // namespace orv

@@ -1,14 +1,33 @@
 #include "viewer/NVViewerClasses.h"
 
 #include "collection/NVPicture.h"
+#include "viewer/NVPictPane.h"
 #include "viewer/NVPictureJPEG.h"
+#include "viewer/NVPictureKinds.h"
 
 namespace orv {
 
-void RegisterViewerClasses() {
-    RegisterPictureClass("jpeg", [](tNVEnvironment* env, const std::string& name) -> tNVPicture* {
-        return new tNVPictureJPEG(env, name);
+namespace {
+
+template <class Controller>
+void RegisterController(const std::string& cls) {
+    RegisterPictureClass(cls, [](tNVEnvironment* env, const std::string& name) -> tNVPicture* {
+        return new Controller(env, name);
     });
+}
+
+}  // namespace
+
+void RegisterViewerClasses() {
+    // The panes first (RegisterPaneClass), then the controllers.
+    RegisterController<tNVPictureJPEG>("jpeg");
+    // An item of a playing kind shows nothing until its kind has a pane:
+    // its controller is registered only then.
+    if (PaneRegistered("mpeg")) RegisterController<tNVPictureMPEG>("mpeg");
+    if (PaneRegistered("txt")) RegisterController<tNVPictureTxt>("txt");
+    if (PaneRegistered("rtf")) RegisterController<tNVPictureRTF>("rtf");
+    if (PaneRegistered("rm")) RegisterController<tNVPictureRM>("rm");
+    if (PaneRegistered("cat")) RegisterController<tNVPictureCAT>("cat");
 }
 
 }  // namespace orv
