@@ -255,6 +255,9 @@ public:
     void playsound(int n, const std::string& file) {
         if (OnPlaySound) OnPlaySound(n, file);
     }
+    /// The controls the colour style recolours (not owned; a control that
+    /// goes before the environment takes itself out).
+    std::vector<TObject*> AStyledControls;
     /// The controllers of the displayed pictures, as the list manager
     /// gives them (unset: none).
     std::function<std::vector<tNVPicture*>()> aPicObjects;
@@ -298,6 +301,8 @@ public:
     bool disableredeye = false;
     bool CanAdjustStuff = true;
     bool Autorun = false;
+    /// Automatic play starts again at the other end of the contents.
+    bool Loop = false;
     bool MusicFlag = false;
     bool Fullscreennow = false;
     bool publishing = false;

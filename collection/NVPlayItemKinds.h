@@ -123,6 +123,8 @@ public:
     ~tNVPlayItemThumb() override;
     int PageNumber = 0;
     bool PrintPage = false;
+    /// The page's preview is out of date and is drawn anew when clicked.
+    bool RedrawPreview = false;
     /// A print page re-shows its print job's previews (ShowPrintPreviews).
     /// Otherwise: of a closed list, request 3 only; of an open one, the
     /// thumbnail grid for the picture area, then PlayAll.

@@ -688,51 +688,73 @@ void InstallFolderRoots(tNVEnvironment& env) {
 
 // ---------------------------------------------------------------- items of files
 
+bool ParseFileEntry(const std::string& entry, std::string& path, bool& folder) {
+    path = entry;
+    folder = false;
+    if (entry.empty()) return true;
+    const auto mark = static_cast<unsigned char>(entry[0]);
+    if (mark == 0xDB) return false;
+    if (mark == mtRecordStart) {
+        path.erase(0, 1);
+        folder = !SameExt(ExtractFileExt(path), ".zelpl");
+    } else if (mark == mtListEnd) {
+        path.erase(0, 1);
+    }
+    return true;
+}
+
+tNVFileKind FileKindOf(const std::string& extension, bool folder, const std::string& pictureMask) {
+    // A folder is never a store, whatever its name ends in.
+    if (folder) return tNVFileKind::Folder;
+    const std::string ext = LowerCase(extension);
+    if (ext == ".db") return tNVFileKind::Store;
+    if (ext == ".zelpd") return tNVFileKind::FolderInfo;
+    if (ext == ".zelpl") return tNVFileKind::Playlist;
+    if (ext == ".zelcat") return tNVFileKind::Catalog;
+    if (ExtensionInMask(ext, pictureMask)) return tNVFileKind::Picture;
+    if (ext == ".mpg" || ext == ".avi" || ext == ".mpeg" || ext == ".wav" || ext == ".mid" || ext == ".mpe")
+        return tNVFileKind::Movie;
+    if (ext == ".txt") return tNVFileKind::Text;
+    if (ext == ".rtf") return tNVFileKind::Rtf;
+    return tNVFileKind::External;
+}
+
+tNVPlayItem* MakeFileItem(tNVFileKind kind, tNVEnvironment* env, const std::string& path, tNVPlayList* list,
+                          const std::string& name) {
+    switch (kind) {
+        case tNVFileKind::Store: return nullptr;
+        case tNVFileKind::Folder: return new tNVPlayItemPLdir(env, "", path, list, "General", name);
+        case tNVFileKind::FolderInfo: return new tNVPlayItemPLdir(env, path, "", list, "General", name);
+        case tNVFileKind::Playlist: return new tNVPlayItemPL(env, path, list, "General", name);
+        case tNVFileKind::Catalog: return new tNVPlayItemCAT(env, path, list, "General", name);
+        case tNVFileKind::Picture: return new tNVPlayItemJPEG(env, path, list, "General", name);
+        case tNVFileKind::Movie: return new tNVPlayItemMPEG(env, path, list, "General", name);
+        case tNVFileKind::Text: return new tNVPlayItemTxt(env, path, list, "General", name);
+        case tNVFileKind::Rtf: return new tNVPlayItemRTF(env, path, list, "General", name);
+        case tNVFileKind::External: {
+            auto* rm = new tNVPlayItemRM(env, path, list, "General", name);
+            rm->Extension = LowerCase(ExtractFileExt(path));
+            rm->ChooseIcon();
+            return rm;
+        }
+    }
+    return nullptr;
+}
+
 int MakeItemsForFiles(const TStringList& files, tNVPlayList& list) {
     tNVEnvironment* env = list.Environment;
     const std::string pictures = env ? env->extpic : std::string();
     int made = 0;
     for (int i = 0; i < files.Count(); ++i) {
-        std::string entry = files[i];
+        std::string entry;
         bool folder = false;
-        if (!entry.empty()) {
-            const auto mark = static_cast<unsigned char>(entry[0]);
-            if (mark == 0xDB) continue;
-            if (mark == mtRecordStart) {
-                entry.erase(0, 1);
-                folder = !SameExt(ExtractFileExt(entry), ".zelpl");
-            } else if (mark == mtListEnd) {
-                entry.erase(0, 1);
-            }
-        }
+        if (!ParseFileEntry(files[i], entry, folder)) continue;
         const std::string name = ExtractFileName(folder ? NormalFolder(entry) : entry);
         if (name.empty()) continue;
-        const std::string ext = LowerCase(ExtractFileExt(entry));
+        const tNVFileKind kind = FileKindOf(ExtractFileExt(entry), folder, pictures);
+        if (kind == tNVFileKind::Store) continue;  // a store is opened by the list manager, never by a scan
         try {
-            if (folder) {
-                new tNVPlayItemPLdir(env, "", entry, &list, "General", name);
-            } else if (ext == ".db") {
-                continue;  // a store is opened by the list manager, never by a scan
-            } else if (ext == ".zelpd") {
-                new tNVPlayItemPLdir(env, entry, "", &list, "General", name);
-            } else if (ext == ".zelpl") {
-                new tNVPlayItemPL(env, entry, &list, "General", name);
-            } else if (ext == ".zelcat") {
-                new tNVPlayItemCAT(env, entry, &list, "General", name);
-            } else if (ExtensionInMask(ext, pictures)) {
-                new tNVPlayItemJPEG(env, entry, &list, "General", name);
-            } else if (ext == ".mpg" || ext == ".avi" || ext == ".mpeg" || ext == ".wav" || ext == ".mid" ||
-                       ext == ".mpe") {
-                new tNVPlayItemMPEG(env, entry, &list, "General", name);
-            } else if (ext == ".txt") {
-                new tNVPlayItemTxt(env, entry, &list, "General", name);
-            } else if (ext == ".rtf") {
-                new tNVPlayItemRTF(env, entry, &list, "General", name);
-            } else {
-                auto* rm = new tNVPlayItemRM(env, entry, &list, "General", name);
-                rm->Extension = ext;
-                rm->ChooseIcon();
-            }
+            MakeFileItem(kind, env, entry, &list, name);
             ++made;
         } catch (const std::exception& e) {
             if (env) env->Diag("can't make an item of " + entry + ": " + e.what());

@@ -280,10 +280,29 @@ public:
     void Read() override {}
 };
 
+/// The kinds of item a file becomes when it is opened.
+enum class tNVFileKind { Store, Folder, FolderInfo, Playlist, Catalog, Picture, Movie, Text, Rtf, External };
+
+/// One entry of a list of files to open: an entry may begin with a marker
+/// (0xDB skip, 0xDD a folder unless it names a ".zelpl" file, 0xDE a file).
+/// False for an entry to skip; otherwise `path` is the entry without its
+/// marker and `folder` says whether it is a folder.
+bool ParseFileEntry(const std::string& entry, std::string& path, bool& folder);
+/// The kind a file becomes by its extension (with its dot, any case): the
+/// first match of a folder, ".db", ".zelpd", ".zelpl", ".zelcat", an
+/// entry of the picture mask (whole entries only), the movie and sound
+/// extensions, ".txt", ".rtf"; anything else, no extension too, is played
+/// by another program.
+tNVFileKind FileKindOf(const std::string& extension, bool folder, const std::string& pictureMask);
+/// Makes the item of `kind` (not Store) for `path` named `name`, appended
+/// to `list`, store "General"; an externally played item gets the
+/// lower-cased extension and its icon.
+tNVPlayItem* MakeFileItem(tNVFileKind kind, tNVEnvironment* env, const std::string& path, tNVPlayList* list,
+                          const std::string& name);
+
 /// Makes the items of scanned files and folders in `list`, by extension as
-/// opening files does: entries may begin with a marker (0xDD a folder, 0xDE
-/// a file, 0xDB skip). Store files (".db") are left out. Returns the number
-/// of items made.
+/// opening files does (ParseFileEntry, FileKindOf). Store files (".db")
+/// are left out. Returns the number of items made.
 int MakeItemsForFiles(const TStringList& files, tNVPlayList& list);
 
 /// Installs the environment's folder-root hooks (trawl, untrawl,
