@@ -10,6 +10,8 @@
 #include "collection/NVRepository.h"
 #include "platform/base/Dialogs.h"
 #include "platform/base/SysUtils.h"
+#include "shell/NVContentsPage.h"
+#include "shell/NVListbox1.h"
 
 namespace orv {
 
@@ -37,8 +39,12 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
     root_ = topItem_->SubList.get();
     root_->SavePL();
     env_->APlaylist = root_;
+    env_->MakePlayItems = [this](TStringList& files, TObject* list, const std::string& name) -> TObject* {
+        return MakePlayItems(files, dynamic_cast<tNVPlayList*>(list), name);
+    };
     root_->SetOpen(true);
     setuplists();
+    makeContentsPanel();
 
     timer_->SetEnabled(false);
     timer_->SetInterval(kDeferredMs);
@@ -47,6 +53,10 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
 
 tNVListManager::~tNVListManager() {
     timer_->SetEnabled(false);
+    // The contents panel goes with the manager: it is not told of the
+    // clearing below.
+    hooks.HighlightItem = nullptr;
+    hooks.RefreshContents = nullptr;
     // The pictures are cleared as request 3 does, but freed only once the
     // manager is busy: whatever they raise while they go is ignored.
     ++depth_;
@@ -57,7 +67,11 @@ tNVListManager::~tNVListManager() {
     displayed_.clear();
     freeTaken();
     if (env_->OnRequest) env_->OnRequest = nullptr;
+    env_->MakePlayItems = nullptr;
     env_->aPicObjects = nullptr;
+    if (env_->AContentsPanel == contents_) env_->AContentsPanel = nullptr;
+    delete contents_;
+    contents_ = nullptr;
     if (env_->APlaylist == root_) env_->APlaylist = nullptr;
     clipItem_.reset();
     topItem_.reset();
@@ -294,9 +308,14 @@ void tNVListManager::request(TObject* sender, int code) {
         case 23:
         case 28:
             break;
-        case reqopenfiles:
-            if (hooks.OpenFiles) hooks.OpenFiles();
+        case reqopenfiles: {
+            // A folder list that found new files sends itself: its own item
+            // receives them.
+            auto* list = dynamic_cast<tNVPlayList*>(sender);
+            const TStringList files = env_->openfilelist;
+            OpenStuff(files, true, list ? list->OwnerItem : nullptr);
             break;
+        }
         case reqthumbbuttons:
             makethumbbuts();
             break;
@@ -442,7 +461,12 @@ void tNVListManager::RefreshList(bool full) {
 
 void tNVListManager::PlayInt(int code) {
     if (code >= 4 && code <= 8) {
-        env_->Playint(code);
+        // 4 next, 5 previous, 6 the same, 7 first, 8 last thumbnail page.
+        static constexpr int kPageCode[] = {1, 0, 2, 3, 4};
+        if (auto* strip = dynamic_cast<tNVContentsPage*>(env_->AContentsPage))
+            strip->Changepage(kPageCode[code - 4]);
+        else
+            env_->Playint(code);
         return;
     }
     if (hooks.ContentsPlayInt) hooks.ContentsPlayInt(code);

@@ -11,9 +11,14 @@
 // of request 40 is watched, not trusted: when it has gone by the time the
 // timer fires, only the contents area's height is restored.
 //
-// The actions of parts that are not here yet (the contents panel, the
-// print frame, the keywords panel, the command dispatcher, opening files,
-// the output commands) are hooks, called when set.
+// The manager makes the contents panel and fills the hooks that reach it
+// (a test or the main window may set them otherwise). The actions of parts
+// that are not here yet (the print frame, the keywords panel, the command
+// dispatcher, the output commands) are hooks, called when set.
+//
+// Opening files (NVListManFiles.cpp): request 29 puts the environment's file
+// list into the playlist that receives new files, one item per file by its
+// extension.
 
 #include <functional>
 #include <memory>
@@ -25,7 +30,9 @@
 
 namespace orv {
 
+class TStringList;
 class tNVEnvironment;
+class tNVListbox1;
 class tNVPicture;
 class tNVPlayItem;
 class tNVPlayItemPL;
@@ -68,6 +75,39 @@ public:
     void setuplists();
     void OnTimer(TObject* sender);
 
+    // ---- opening files and making play items (NVListManFiles.cpp) ----
+    /// Opens the files into the receiving playlist: `preset` when given (a
+    /// folder list that found new files), else the one GetTargetList picks.
+    /// A receiver left empty is dropped; with `save` the receiver's list is
+    /// saved. Files chosen by the user open the receiver and rebuild the
+    /// contents panel.
+    void OpenStuff(const TStringList& files, bool save, tNVPlayItem* preset = nullptr);
+    /// The playlist item that receives new files: `preset`, else the marked
+    /// receiver of the root playlist, else its last ordinary playlist when
+    /// the user accepts it, else a new "new stuff N".
+    tNVPlayItem* GetTargetList(tNVPlayItem* preset = nullptr);
+    /// One item per entry of `files` by its extension, in `list` (lists,
+    /// folders and stores in the root playlist when `list` is a receiver's);
+    /// with a `name` all go into a new playlist of that name. Returns the
+    /// last item made, or none.
+    tNVPlayItem* MakePlayItems(const TStringList& files, tNVPlayList* list, const std::string& name);
+    /// A new empty playlist "Temp List" at the end of the root playlist,
+    /// which receives new files from then on.
+    void newpl(bool ask);
+    /// A new store file and its category item, chosen in a save dialog.
+    void NewDataBase();
+    /// A playlist of up to 500 items picked at random from all playlists or
+    /// only the open ones (copies: the originals stay where they are).
+    void RandomPl();
+    /// Moves the selected items into a new sub-list at the first one's place.
+    void CollapseItems();
+    /// The first item of the contents panel's selection, or none.
+    tNVPlayItem* GetFirstSelected() const;
+    /// The contents panel (owned).
+    tNVListbox1* ContentsPanel() const { return contents_; }
+    int NewStuffCounter() const { return newStuff_; }
+    int SubListCounter() const { return subLists_; }
+
     // ---- state ----
     const std::vector<tNVPicture*>& Displayed() const { return displayed_; }
     tNVPicture* CurrentPicture() const { return current_; }
@@ -106,7 +146,6 @@ public:
         std::function<void(tNVPlayItem* item)> MarkAndPrint;
         std::function<void()> SavePictures;          ///< request 7
         std::function<void(int command)> GeneralRequest;  ///< the command dispatcher
-        std::function<void()> OpenFiles;              ///< request 29
         std::function<void()> PressRunButton;         ///< request 36
         std::function<void(bool select)> SelectPage;  ///< requests 38, 39
         std::function<void()> CloseMainWindow;        ///< request 22
@@ -129,6 +168,8 @@ private:
     bool inList(const tNVPicture* p) const;
     tNVPicture* pictureOf(TObject* sender) const;
     void request(TObject* sender, int code);
+    void makeContentsPanel();
+    std::vector<tNVPlayItem*>* selection() const;
 
     tNVEnvironment* env_;
     std::unique_ptr<TTimer> timer_;
@@ -146,6 +187,10 @@ private:
     bool fullBeforeAuto_ = false;
     bool busy_ = false;
     int depth_ = 0;
+    tNVListbox1* contents_ = nullptr;
+    int newStuff_ = 0;      ///< raised before each "new stuff N" is made
+    int subLists_ = 1;      ///< the number of the next "sub list N"
+    bool firstTarget_ = false;
 };
 
 }  // namespace orv

@@ -101,7 +101,8 @@ tNVPanelMan::tNVPanelMan(tNVEnvironment* env, TForm* mainWindow) : env_(env), fo
     origin_->SetColor(clBlack);
     pictureArea_->SetAutoScroll(!env_ || env_->autoscroll);
 
-    contentsPage_ = panel(contentsArea_, TAlign::alClient, TBevelCut::bvNone, 1);
+    contentsPage_ = new tNVContentsPage(contentsArea_, env_);
+    contentsPage_->MainWidth = [this] { return form_->Width(); };
     listControl_ = panel(statusStrip_, TAlign::alClient, TBevelCut::bvNone, 1);
     listControl_->SetHeight(17);
     listControl_->Show();

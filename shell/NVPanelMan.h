@@ -4,14 +4,15 @@
 // environment under its role, and lets the user move the window by its
 // main panel and size it by the grip in the bottom right corner.
 //
-// The contents area, the thumbnail-page strip, the autoplay control and the
-// adjustment container start as plain kit panels in their places; their
-// own classes take those places as they are built.
+// The autoplay control and the adjustment container start as plain kit
+// panels in their places; their own classes take those places as they are
+// built. The thumbnail-page strip is made in the contents area.
 
 #include "controls/NVResizable.h"
 #include "controls/nvspeedBut.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScrollBox.h"
+#include "shell/NVContentsPage.h"
 
 namespace orv {
 
@@ -33,7 +34,7 @@ public:
     TScrollBox* PictureArea() const { return pictureArea_; }
     tnvpanel* Origin() const { return origin_; }
     tnvpanel* SizeGrip() const { return grip_; }
-    tnvpanel* ContentsPage() const { return contentsPage_; }
+    tNVContentsPage* ContentsPage() const { return contentsPage_; }
     tnvpanel* ListControl() const { return listControl_; }
     tnvpanel* Target() const { return target_; }
     bool Dragging() const { return dragging_; }
@@ -64,7 +65,7 @@ private:
     tnvpanel* rightStrip_ = nullptr;
     tnvpanel* cornerMark_ = nullptr;
     TScrollBox* pictureArea_ = nullptr;
-    tnvpanel* contentsPage_ = nullptr;
+    tNVContentsPage* contentsPage_ = nullptr;
     tnvpanel* listControl_ = nullptr;
     tnvpanel* target_ = nullptr;
 };

@@ -133,7 +133,6 @@ TEST_F(Requests, RefusedCodesSayWhyAndOthersReachTheirAction) {
     std::vector<std::string> reached;
     lm->hooks.SavePictures = [&] { reached.push_back("save"); };
     lm->hooks.GeneralRequest = [&](int c) { reached.push_back("general " + std::to_string(c)); };
-    lm->hooks.OpenFiles = [&] { reached.push_back("open"); };
     lm->hooks.PressRunButton = [&] { reached.push_back("run"); };
     lm->hooks.SelectPage = [&](bool on) { reached.push_back(on ? "select" : "unselect"); };
     lm->hooks.CloseMainWindow = [&] { reached.push_back("close"); };
@@ -142,7 +141,7 @@ TEST_F(Requests, RefusedCodesSayWhyAndOthersReachTheirAction) {
     struct Row {
         int code;
         const char* action;
-    } rows[] = {{reqsavepicture, "save"}, {reqgeneral, "general 3"},  {reqopenfiles, "open"},
+    } rows[] = {{reqsavepicture, "save"}, {reqgeneral, "general 3"},
                 {reqrunbutton, "run"},     {reqselectpage, "select"},   {reqselectpage2, "unselect"},
                 {reqclose, "close"},       {reqshowwindow, "show panel"}, {reqrefreshlist, "rebuild"}};
     for (const Row& r : rows) {
