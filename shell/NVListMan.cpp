@@ -39,8 +39,17 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
     root_ = topItem_->SubList.get();
     root_->SavePL();
     env_->APlaylist = root_;
+    // The event hands back the list that got the items.
     env_->MakePlayItems = [this](TStringList& files, TObject* list, const std::string& name) -> TObject* {
-        return MakePlayItems(files, dynamic_cast<tNVPlayList*>(list), name);
+        tNVPlayItem* last = MakePlayItems(files, dynamic_cast<tNVPlayList*>(list), name);
+        return last ? last->OwnerList : nullptr;
+    };
+    commands.newpl = [this] { newpl(false); };
+    commands.NewDataBase = [this] { NewDataBase(); };
+    commands.RandomPl = [this] { RandomPl(); };
+    commands.CollapseItems = [this] { CollapseItems(); };
+    commands.printplaylist = [this] {
+        if (contents_) contents_->printlist();
     };
     root_->SetOpen(true);
     setuplists();

@@ -190,9 +190,7 @@ void TForm1::FormCreate(TObject*) {
         if (!full) pm->FitContentsArea();
         Invalidate();
     };
-    // The first build of the contents panel.
-    listMan_->hooks.HideTarget = [pm] { pm->Target()->Hide(); };
-    listMan_->RefreshList(true);
+    lm->hooks.HideTarget = [pm] { pm->Target()->Hide(); };
     // 22, 25. Repaint, colour style; let the splash move.
     env_->repaintall();
     // 24. The welcome frame.

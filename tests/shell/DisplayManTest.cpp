@@ -58,10 +58,12 @@ protected:
     }
     void make() {
         dm = std::make_unique<tNVDisplayManager>(env.get(), form.get());
-        // Requests are recorded on their way to the list manager.
+        // Requests are recorded on their way to the list manager, but for
+        // those the contents panel sends itself when it is rebuilt or its
+        // current item changes (the selection changed, the page entries).
         auto handler = env->OnRequest;
         env->OnRequest = [this, handler](TObject* s, int code) {
-            codes.push_back(code);
+            if (code != reqtargetlist && code != reqthumbbuttons) codes.push_back(code);
             handler(s, code);
         };
     }
