@@ -412,3 +412,55 @@ TEST(PaneMouse, ADoubleClickOnANormalPaneWithoutAThumbnailPageDoesNothing) {
     EXPECT_FALSE(s.pane->Visible());
     s.world.env.Thumbset = 0;
 }
+
+TEST(PaneMake, StartsHiddenWithItsChildren) {
+    World w;
+    const int before = tnvPictPane::PaneCounter();
+    tnvPictPane pane(&w.env, "snow", w.area, true);
+    EXPECT_EQ(tnvPictPane::PaneCounter(), before + 1);
+    EXPECT_FALSE(pane.Visible());
+    EXPECT_EQ(pane.Width(), 160);
+    EXPECT_EQ(pane.Height(), 160);
+    EXPECT_EQ(pane.Caption(), " ");
+    EXPECT_EQ(pane.Effect, 4);
+    EXPECT_EQ(pane.BevelOuter(), TBevelCut::bvLowered);
+    EXPECT_EQ(pane.BevelWidth(), 2);
+    EXPECT_EQ(pane.Parent(), w.area);
+    EXPECT_FALSE(pane.RightGrip()->Visible());
+    EXPECT_FALSE(pane.BottomGrip()->Visible());
+    ASSERT_NE(pane.bg, nullptr);
+    EXPECT_EQ(pane.bg->Name, "bg" + std::to_string(before + 1));
+    EXPECT_EQ(pane.bg->BevelOuter(), TBevelCut::bvNone);
+    ASSERT_NE(pane.mylabel, nullptr);
+    EXPECT_FALSE(pane.mylabel->Visible());
+    EXPECT_TRUE(pane.mylabel->Transparent());
+    EXPECT_TRUE(pane.mylabel->WordWrap());
+    EXPECT_EQ(pane.mylabel->Font.Color, clBlack);
+    EXPECT_EQ(pane.mylabel->Font.Size, pane.EffectiveFont().Size + 5);
+    EXPECT_TRUE(pane.Go());
+    pane.LoadFile("x", "", 0, 0);
+    EXPECT_EQ(pane.scale, 1);
+    tnvPictPane plain(&w.env, "plain", w.area);
+    EXPECT_EQ(plain.mylabel, nullptr);
+}
+
+TEST(PaneMake, SoundMediaTitlesNameTheCaption) {
+    World w;
+    tnvPictPane pane(&w.env, "song", w.area);
+    tNVPlayItem item(&w.env, "/music/song.wav", nullptr, "General", "song item");
+    item.TypeTag = "mpeg";
+    item.Caption = "x";
+    pane.setfplayitem(&item);
+    EXPECT_EQ(pane.itemname, "song item");
+    EXPECT_TRUE(pane.soundmedia);
+    EXPECT_EQ(pane.TitleText(), "song");  // a caption shorter than 2 characters
+    item.Caption = "by the sea";
+    pane.setfplayitem(&item);
+    EXPECT_EQ(pane.TitleText(), "song - by the sea");
+    tNVPlayItem movie(&w.env, "/films/a.avi", nullptr, "General", "film");
+    movie.TypeTag = "mpeg";
+    tnvPictPane other(&w.env, "film", w.area);
+    other.setfplayitem(&movie);
+    EXPECT_FALSE(other.soundmedia);
+    EXPECT_EQ(other.TitleText(), "");
+}
