@@ -73,6 +73,19 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
     // Items read from files are unlocked through this environment.
     tNVPlayItemServices services = PlayItemServices();
     services.UnlockItem = [this](tNVPlayItem& item) { unlockitem(item); };
+    // Items take their icons from this environment's lists.
+    services.IconCount = [this](bool large) { return static_cast<int>((large ? AIcons2 : AIcons).size()); };
+    services.Icon = [this](bool large, int index) -> const TBitmap* {
+        const auto& list = large ? AIcons2 : AIcons;
+        if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+        return list[static_cast<size_t>(index)].get();
+    };
+    services.IconForExtension = [this](const std::string& ext) {
+        if (ext.empty()) return -1;
+        for (int i = 0; i < iconexts.Count(); ++i)
+            if (iconexts[i] == ext) return i;
+        return -1;
+    };
     SetPlayItemServices(services);
     DiagListbox = nullptr;
     Fullscreennow = false;
@@ -84,6 +97,9 @@ tNVEnvironment::tNVEnvironment(TRegistry* reg, const std::string& applicationTit
 tNVEnvironment::~tNVEnvironment() {
     tNVPlayItemServices services = PlayItemServices();
     services.UnlockItem = nullptr;
+    services.IconCount = nullptr;
+    services.Icon = nullptr;
+    services.IconForExtension = nullptr;
     SetPlayItemServices(services);
     try {
         std::string dir = getbasedirectory();

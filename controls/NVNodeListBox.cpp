@@ -282,7 +282,9 @@ void tNVNodeListBox::LoadFromFile(const std::string& fileName) {
     RebuildTypeList();
     progress->setmax(count);
     progress->setpos(0);
-    laba->SetCaption(laba->Caption() + Format("  (%d entries).", {count}));
+    // The help text with this file's count (a catalog loaded again does not
+    // add a second count).
+    laba->SetCaption(std::string(kFileHelp) + Format("  (%d entries).", {count}));
     TopNode->children->ReadinSaveList(lines, progress.get());
     TopNode->OpenClose(true, true);
     progress.reset();

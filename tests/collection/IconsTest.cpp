@@ -6,6 +6,8 @@
 
 #include "collection/NVEnvironment.h"
 #include "collection/NVIcons.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVPlayList.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -86,4 +88,24 @@ TEST(Icons, GetIconNumRegistersAFileTypeOnceWhenItsFileExists) {
     env.OnAssociatedIcon = [](const std::string&, TBitmap&) { return false; };
     orvtest::WriteFile(dir.file("c.tif"), "x");
     EXPECT_EQ(env.GetIconNum(dir.file("c.tif")), 0);
+}
+
+TEST(Icons, ItemsDrawTheirEnvironmentsIcons) {
+    tNVEnvironment env(nullptr);
+    env.loadimages(StandardItemIcons());
+    tNVPlayList list(&env, nullptr, "list");
+    auto* pic = new tNVPlayItemJPEG(&env, "/p/a.jpg", &list, "General", "a");
+    auto* folder = new tNVPlayItemPL(&env, "", &list, "General", "f");
+    EXPECT_EQ(pic->geticon(false), env.AIcons[icoPicture].get());
+    EXPECT_EQ(pic->geticon(true), env.AIcons2[icoPicture].get());
+    EXPECT_EQ(folder->geticon(false), env.AIcons[icoFolderClosed].get());
+    folder->SubList->Open = true;
+    EXPECT_EQ(folder->geticon(false), env.AIcons[icoFolderOpen].get());
+    // An item whose icon goes by its file type takes the type's entry once
+    // the type is known.
+    TBitmap own(20, 20);
+    const int n = env.RegisterIcon(own, ".mid");
+    auto* music = new tNVPlayItemRM(&env, "/m/a.mid", &list, "General", "m");
+    EXPECT_EQ(music->IconIndexFor(false), n);
+    EXPECT_EQ(music->geticon(false), env.AIcons[static_cast<size_t>(n)].get());
 }

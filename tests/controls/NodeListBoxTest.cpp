@@ -216,6 +216,10 @@ TEST_F(Browser, TheFolderComesFromTheTitleWithoutAFolderLine) {
     // With the folder line the title is not read for it.
     b->LoadFromFile(tree.Catalog("c7", false));
     EXPECT_EQ(b->Folder(), tree.root);
+    // Loaded again and again, the help text counts the last file once.
+    const std::string help = b->laba->Caption();
+    EXPECT_EQ(help.find("entries)."), help.rfind("entries)."));
+    EXPECT_NE(help.find("  (26 entries)."), std::string::npos) << help;
 }
 
 TEST_F(Browser, TypesMarkedUnselectedAreAllSelectedAfterLoading) {
