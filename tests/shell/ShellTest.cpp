@@ -25,6 +25,10 @@
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
 #include "tests/support/TestEnv.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Panel.h"
+#include "viewer/NVPictPane.h"
+#include "viewer/NVPictureJPEG.h"
 
 using namespace orv;
 namespace fs = std::filesystem;
@@ -112,6 +116,34 @@ TEST_F(Requests, TheSelectionMarksThumbnailCellsThroughTheirIndicators) {
     EXPECT_EQ(log, (std::vector<std::string>{"indicator off a", "indicator on b"}));
     env->Thumbpl = nullptr;
     env->Request(nullptr, reqclearall);
+}
+
+TEST_F(Requests, APictureDeletedFromItsOwnPaneGoesWhileItsHandlersReturn) {
+    TForm form(nullptr);
+    auto* area = new TPanel(&form);
+    area->SetParent(&form);
+    area->SetBounds(0, 0, 400, 300);
+    env->APicArea = area;
+    form.Show();
+    tNVPlayItem item(env.get(), "", nullptr, "", "pic");
+    item.TypeTag = "jpeg";
+    auto* c = new tNVPictureJPEG(env.get(), "pic");
+    c->SetPlayItem(&item);
+    c->OnDeleted = [&](TObject* s, bool del) { item.OnDeletePic(s, del); };
+    env->Request(c, reqaddshown);
+    ASSERT_EQ(lm->Displayed().size(), 1u);
+    tnvPictPane* pane = c->Pane();
+    TScriptedDialogs dialogs;
+    dialogs.Plan(mrYes);   // delete the item and its file
+    dialogs.SetDefault(mrOk);  // "cannot delete file" (no store)
+    // The question's Yes goes to the item, whose request frees the
+    // controller before the pane's handler has returned.
+    pane->DeleteItemAndFile();
+    EXPECT_TRUE(lm->Displayed().empty());
+    EXPECT_EQ(item.Controller(), nullptr);
+    EXPECT_TRUE(pane->Detached());
+    QCoreApplication::processEvents();  // the pane is freed now
+    env->APicArea = nullptr;
 }
 
 TEST_F(Requests, RefusedCodesSayWhyAndOthersReachTheirAction) {
