@@ -14,10 +14,12 @@
 #include "platform/base/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FileIcons.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
 #include "shell/NVDisplayMan.h"
 #include "shell/NVListMan.h"
 #include "shell/frame14splash.h"
+#include "shell/panemenu.h"
 #include "shell/NVPanelMan.h"
 #include "shell/splashhh.h"
 
@@ -26,6 +28,8 @@ namespace orv {
 namespace {
 
 constexpr int kRequestStartTimer = 40;
+// The edition code of this program: entries tagged for it stay visible.
+constexpr int kEdition = 1;
 
 class StatusLine : public tNVStatusLine {
 public:
@@ -143,6 +147,9 @@ void TForm1::FormCreate(TObject*) {
     // 6, 7. The settings store and the environment.
     registry_ = std::make_unique<TRegistry>();
     env_ = std::make_unique<tNVEnvironment>(registry_.get(), app.Title(), Screen().Width(), Font.Name);
+    // The main menu; the display manager mirrors part of it (step 21).
+    menu_ = std::make_unique<tNVMainMenu>(env_.get(), this);
+    menu_->Attach(true);
     if (splash_) splash_->SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
     // 9, 10, 11. The environment's links, the hint line.
     env_->mainform = this;
@@ -160,6 +167,10 @@ void TForm1::FormCreate(TObject*) {
     env_->loadimages(StandardItemIcons());
     env_->OnAssociatedIcon = [](const std::string& file, TBitmap& pic) { return ui::DrawAssociatedIcon(file, pic); };
     SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
+    // 15, 16. The switched-off menu entries go; the environment gets the menus.
+    menu_->HideSwitchedOff(env_->datbase, kEdition);
+    menu_->Register();
+    menu_->HelpFile = helpFile_;
     // 17. The current folder heads the recent folders.
     if (!env_->lastfolder.empty()) env_->AddRecentFolder(env_->lastfolder);
     // 19. The panel layout.
@@ -174,10 +185,15 @@ void TForm1::FormCreate(TObject*) {
     // 21. The display manager: the side bar, the frames and the list manager.
     dm_ = std::make_unique<tNVDisplayManager>(env_.get(), this);
     dm_->WelcomeFrame()->HelpFile = helpFile_;
+    menu_->SetDisplayManager(dm_.get());
     tNVListManager* lm = dm_->ListManager();
     tNVPanelMan* pm = panelMan_.get();
     lm->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
     lm->hooks.CloseMainWindow = [this] { Close(); };
+    lm->hooks.ShowMenus = [this] {
+        TMenuItem* root = menu_->MainMenu1->Items();
+        for (int i = 0; i < root->Count(); ++i) root->Items(i)->SetVisible(true);
+    };
     lm->hooks.RepaintPictureArea = [pm] { pm->PictureArea()->Repaint(); };
     lm->hooks.ApplyMode = [this, pm](bool full) {
         pm->StatusStrip()->SetVisible(!full);
@@ -191,8 +207,9 @@ void TForm1::FormCreate(TObject*) {
         Invalidate();
     };
     lm->hooks.HideTarget = [pm] { pm->Target()->Hide(); };
-    // 22, 25. Repaint, colour style; let the splash move.
+    // 22, 23. Repaint; the view check marks.
     env_->repaintall();
+    menu_->SetCheckMarks();
     // 24. The welcome frame.
     dm_->phase2();
     env_->ChangeSkin(env_->skin);
@@ -200,7 +217,13 @@ void TForm1::FormCreate(TObject*) {
     // 26, 27. Start-up is over: windows may be hooked; the window-state watch.
     env_->Settingup = false;
     installWindowHooks();
+    // 30. The menu captions are lettered.
+    menu_->Letter();
     wasMaximised_ = WindowState() == TWindowState::wsMaximized;
+    // 33, 34. The folder roots once the contents have been built; the menu
+    // waits for the welcome frame's Start.
+    if (menu_->File1->Visible()) env_->openstring();
+    menu_->Attach(false);
     // 35. The welcome frame's start-up step.
     dm_->phase3();
     if (wasMaximised_) SetWindowState(TWindowState::wsMaximized);
@@ -257,6 +280,10 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     if (QMainWindow* w = Window()) w->removeEventFilter(hooks_.get());
     saverWatch_.reset();
     screensaver_.reset();
+    if (menu_) {
+        menu_->Attach(false);
+        menu_->SetDisplayManager(nullptr);
+    }
     if (Visible() && env_) {
         env_->SaveSettings();
         dm_.reset();

@@ -19,6 +19,7 @@ class tNVEnvironment;
 class tNVDisplayManager;
 class tNVListManager;
 class tNVPanelMan;
+class tNVMainMenu;
 
 class TForm1 : public TForm {
 public:
@@ -57,6 +58,8 @@ public:
     TForm2* Splash() const { return splash_; }
     const std::string& HelpFile() const { return helpFile_; }
     TLabel* StatusLabel() const { return status_; }
+    /// The main menu with its entries and handlers.
+    tNVMainMenu* Menus() const { return menu_.get(); }
 
 private:
     class Hooks;
@@ -69,6 +72,7 @@ private:
     /// Holds no resources of its own (the panels are the window's); it goes
     /// with the window.
     std::unique_ptr<tNVPanelMan> panelMan_;
+    std::unique_ptr<tNVMainMenu> menu_;
     std::unique_ptr<tNVDisplayManager> dm_;
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<ui::TScreenSaverInhibit> screensaver_;
