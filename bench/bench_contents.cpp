@@ -1,0 +1,206 @@
+// layer: orvinel_shell
+// The contents tree over a playlist of 1,000 to 20,000 pictures:
+//  - opening the playlist file (reading its records, opening the list) and
+//    painting the first page of the tree, the whole path a click on a
+//    closed list takes;
+//  - the same split: the rows rebuilt from the open list, and one paint of
+//    the first page alone (it should not grow with the list);
+//  - beside a QListView on a QStringListModel of the playlist file's record
+//    lines, read and split by Qt and painted once (a plain list of the same
+//    file, without records, tree or thumbnail pages).
+// The ratios ours / theirs are printed at the end: below 1 ours is faster.
+// Target: opening 20,000 items and painting under 200 ms; the paint alone
+// flat in the list's length.
+// Runs on the offscreen platform unless a display is asked for, with HOME
+// and the XDG folders in a temporary folder.
+//
+//   bench_contents [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QListView>
+#include <QStringListModel>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVPlayList.h"
+#include "collection/NVRepository.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BitmapCanvas.h"
+#include "shell/NVListMan.h"
+#include "shell/NVListbox1.h"
+
+using namespace orv;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+std::string& home() {
+    static std::string h;
+    return h;
+}
+
+struct Scene {
+    std::unique_ptr<tNVEnvironment> env;
+    std::unique_ptr<tNVListManager> lm;
+    tNVListbox1* panel = nullptr;
+    Scene() {
+        env = std::make_unique<tNVEnvironment>(nullptr);
+        env->Settingup = false;
+        lm = std::make_unique<tNVListManager>(env.get());
+        panel = lm->ContentsPanel();
+        panel->SetBounds(0, 0, 300, 800);
+        panel->Show();
+        settle();
+    }
+    ~Scene() {
+        lm.reset();
+        FreeStores(*env);
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+/// A saved playlist of n pictures (written once per length).
+const std::string& playlistFile(int n) {
+    static std::map<int, std::string> files;
+    auto it = files.find(n);
+    if (it != files.end()) return it->second;
+    const std::string file = home() + "/big-" + std::to_string(n) + ".zelpl";
+    tNVEnvironment* env = scene().env.get();
+    tNVPlayItemPL holder(env, file, nullptr, "General", "big");
+    for (int i = 0; i < n; ++i)
+        new tNVPlayItemJPEG(env, home() + "/pictures/picture " + std::to_string(i) + ".jpg", holder.SubList.get(),
+                            "General", "picture " + std::to_string(i));
+    holder.SubList->Changed = true;
+    holder.SubList->SavePL();
+    return files.emplace(n, file).first->second;
+}
+
+void BM_OpenAndPaint(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    const std::string& file = playlistFile(n);
+    Scene& s = scene();
+    tNVPlayList* root = s.lm->RootPlaylist();
+    for (auto _ : st) {
+        auto* item = new tNVPlayItemPL(s.env.get(), file, root, "General", "big");
+        item->Toggle(root, false, false);  // reads the file and opens the list
+        s.panel->Rebuild(false);
+        s.panel->FirstTree()->List()->ClientWidget()->grab();
+        st.PauseTiming();
+        root->FreeItem(item);
+        s.panel->Rebuild(false);
+        settle();
+        st.ResumeTiming();
+    }
+    st.counters["rows"] = n;
+}
+BENCHMARK(BM_OpenAndPaint)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildRows(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Scene& s = scene();
+    tNVPlayList* root = s.lm->RootPlaylist();
+    auto* item = new tNVPlayItemPL(s.env.get(), playlistFile(n), root, "General", "big");
+    item->Toggle(root, false, false);
+    for (auto _ : st) s.panel->Rebuild(false);
+    st.counters["rows"] = s.panel->FirstTree()->List()->Count();
+    root->FreeItem(item);
+    s.panel->Rebuild(false);
+}
+BENCHMARK(BM_RebuildRows)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintFirstPage(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    Scene& s = scene();
+    tNVPlayList* root = s.lm->RootPlaylist();
+    auto* item = new tNVPlayItemPL(s.env.get(), playlistFile(n), root, "General", "big");
+    item->Toggle(root, false, false);
+    s.panel->Rebuild(false);
+    for (auto _ : st) s.panel->FirstTree()->List()->ClientWidget()->grab();
+    root->FreeItem(item);
+    s.panel->Rebuild(false);
+}
+BENCHMARK(BM_PaintFirstPage)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_QListViewOpenAndPaint(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    const QString file = QString::fromStdString(playlistFile(n));
+    QListView view;
+    view.resize(300, 800);
+    view.show();
+    settle();
+    for (auto _ : st) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            st.SkipWithError("cannot read the playlist");
+            return;
+        }
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+        auto* model = new QStringListModel(lines, &view);
+        view.setModel(model);
+        view.viewport()->grab();
+        st.PauseTiming();
+        view.setModel(nullptr);
+        delete model;
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QListViewOpenAndPaint)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char dir[] = "/tmp/bench-contents-XXXXXX";
+    if (!::mkdtemp(dir)) return 1;
+    home() = dir;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, dir, 1);
+    std::filesystem::create_directories(std::string(dir) + "/Documents");
+    ui::InstallBitmapCanvasFactory();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
+    Application();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* what, const char* ours, const char* theirs) {
+        auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+        std::printf("%-52s ours / theirs = %.2f\n", what, a->second / b->second);
+    };
+    std::printf("\n");
+    ratio("open 20,000 and paint, beside QListView", "BM_OpenAndPaint/20000", "BM_QListViewOpenAndPaint/20000");
+    ratio("first page paint, 20,000 beside 1,000 rows", "BM_PaintFirstPage/20000", "BM_PaintFirstPage/1000");
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
