@@ -580,3 +580,36 @@ TEST_F(Contents, PageStripWithoutPagesDoesNothing) {
     strip.setlist(none);
     EXPECT_TRUE(fullScreenShown);
 }
+
+TEST_F(Contents, ThumbnailPagesAreSelectedAndSteppedThrough) {
+    env->autothumbs = true;
+    env->thumbsx = 2;
+    env->thumbsy = 2;
+    tNVPlayItem* l = playlist(root(), "L");
+    for (int i = 0; i < 6; ++i) picture(l->SubList.get(), "t" + std::to_string(i));
+    rebuild();
+    auto& pages = ThumbPages(env.get());
+    ASSERT_EQ(pages.size(), 2u);
+    // The first page's pictures: the four rows after its row.
+    env->thumbpagesindex = 0;
+    lm->OnRequest(nullptr, reqselectpage);
+    EXPECT_EQ(names(tree->selection), (std::vector<std::string>{"t0", "t1", "t2", "t3"}));
+    lm->OnRequest(nullptr, reqselectpage2);
+    EXPECT_TRUE(tree->selection.empty());
+    // Stepping: next from the last page plays nothing, last plays the last.
+    auto* strip = new tNVContentsPage(nullptr, env.get());
+    env->AContentsPage = strip;
+    env->thumbpagesindex = 1;
+    shown.clear();
+    strip->Changepage(1);
+    EXPECT_TRUE(shown.empty());
+    strip->Changepage(4);
+    EXPECT_EQ(shown, (std::vector<std::string>{"t4", "t5"}));
+    EXPECT_EQ(env->thumbpagesindex, 1);
+    shown.clear();
+    lm->PlayInt(7);  // the first page, through the list manager
+    EXPECT_EQ(shown, (std::vector<std::string>{"t0", "t1", "t2", "t3"}));
+    EXPECT_EQ(env->thumbpagesindex, 0);
+    env->AContentsPage = nullptr;
+    delete strip;
+}
