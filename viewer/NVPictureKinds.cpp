@@ -2,6 +2,8 @@
 
 #include "collection/NVEnvironment.h"
 #include "viewer/NVPictPane.h"
+#include "controls/NVNodeListBox.h"
+#include "viewer/NVPictPaneCAT.h"
 
 namespace orv {
 
@@ -94,5 +96,12 @@ void tNVPictureRM::Resume() {
 }
 
 tNVPictureCAT::tNVPictureCAT(tNVEnvironment* env, const std::string& name) : tNVPictureBase(env, name, "cat") {}
+
+bool tNVPictureCAT::Searchfor(const TStringList& patterns) {
+    auto* pane = dynamic_cast<tnvPictPaneCAT*>(pane_);
+    if (!pane) return false;
+    pane->Show();
+    return pane->Searchfor(patterns) != nullptr && pane->Catalog()->LastFound() > 0;
+}
 
 }  // namespace orv

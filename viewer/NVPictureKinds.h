@@ -9,6 +9,8 @@
 
 namespace orv {
 
+class TStringList;
+
 /// Movies and sound media: the environment's play-interrupt event goes to
 /// the pane while the controller is current; Stop and Resume are the pane's
 /// play commands 7 and 4, and going sends it 9 (close) first.
@@ -56,6 +58,9 @@ public:
 class tNVPictureCAT : public tNVPictureBase {
 public:
     tNVPictureCAT(tNVEnvironment* env, const std::string& name);
+    /// Shows the pane and searches the catalog for the patterns; true when
+    /// files were found.
+    bool Searchfor(const TStringList& patterns);
 
 protected:
     bool SkipsBringFront() const override { return true; }

@@ -1,7 +1,9 @@
 #include "viewer/NVViewerClasses.h"
 
 #include "collection/NVPicture.h"
+#include "collection/NVPlayItemKinds.h"
 #include "viewer/NVPictPane.h"
+#include "viewer/NVPictPaneCAT.h"
 #include "viewer/NVPictureJPEG.h"
 #include "viewer/NVPictureKinds.h"
 
@@ -20,6 +22,11 @@ void RegisterController(const std::string& cls) {
 
 void RegisterViewerClasses() {
     // The panes first (RegisterPaneClass), then the controllers.
+    // A pane already registered for a class (a test's stand-in) stays.
+    if (!PaneRegistered("cat"))
+        RegisterPaneClass("cat", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
+            return new tnvPictPaneCAT(env, name, owner);
+        });
     RegisterController<tNVPictureJPEG>("jpeg");
     // An item of a playing kind shows nothing until its kind has a pane:
     // its controller is registered only then.
@@ -28,6 +35,10 @@ void RegisterViewerClasses() {
     if (PaneRegistered("rtf")) RegisterController<tNVPictureRTF>("rtf");
     if (PaneRegistered("rm")) RegisterController<tNVPictureRM>("rm");
     if (PaneRegistered("cat")) RegisterController<tNVPictureCAT>("cat");
+    tNVPlayItemCAT::CatalogSearch = [](tNVPicture* controller, const TStringList& patterns) {
+        auto* cat = dynamic_cast<tNVPictureCAT*>(controller);
+        return cat ? cat->Searchfor(patterns) : false;
+    };
 }
 
 }  // namespace orv

@@ -158,9 +158,9 @@ TEST(DiagBox, AFreedWindowLeavesTheEnvironment) {
 // Run under Xvfb (QT_QPA_PLATFORM=xcb): another program reads the clipboard
 // the window filled; a screenshot is left in ORVINEL_SHOT_DIR when set.
 TEST(DiagBoxXvfb, CopyToClipIsWhatAnotherProgramReads) {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
     if (!orvtest::HaveTool("xclip")) GTEST_SKIP() << "needs xclip";
     DiagWorld w;
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
     w.open();
     w.env.Diag("listman onrequest 12");
     w.env.Diag("base resize");

@@ -52,7 +52,7 @@ struct Kinds {
 
 TEST(PictureKinds, WithoutTheirPanesThePlayingKindsHaveNoController) {
     World w;  // registers the viewer's classes with no playing panes
-    for (const char* tag : {"mpeg", "txt", "rtf", "rm", "music", "cat"})
+    for (const char* tag : {"mpeg", "txt", "rtf", "rm", "music"})
         EXPECT_EQ(MakePicture(tag, &w.env, "x"), nullptr) << tag;
     std::unique_ptr<tNVPicture> still(MakePicture("gif", &w.env, "x"));
     EXPECT_NE(dynamic_cast<tNVPictureJPEG*>(still.get()), nullptr);
