@@ -595,6 +595,11 @@ public:
     void SetFontCol(TColor colour);
     /// skin := on; the main window changes its scheme through OnSkinChanged.
     void ChangeSkin(int on);
+    /// Stores the contents colour scheme (blackcolor, greencolor: settings
+    /// key165 and key166) and has the main window apply it through
+    /// OnChangeBlackAndGreen.
+    void changeblackandgreen(TColor background, TColor text);
+    std::function<void(TColor background, TColor text)> OnChangeBlackAndGreen;
     /// Repaints the main window through OnRepaintAll.
     void repaintall();
     std::function<void(int on)> OnSkinChanged;

@@ -207,6 +207,12 @@ void tNVEnvironment::ChangeSkin(int on) {
     if (OnSkinChanged) OnSkinChanged(on);
 }
 
+void tNVEnvironment::changeblackandgreen(TColor background, TColor text) {
+    blackcolor = background;
+    greencolor = text;
+    if (OnChangeBlackAndGreen) OnChangeBlackAndGreen(background, text);
+}
+
 void tNVEnvironment::repaintall() {
     if (OnRepaintAll) OnRepaintAll();
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScrollBox.h"
 #include "shell/NVListMan.h"
+#include "shell/Framecolor.h"
 #include "shell/SideFrames.h"
 #include "shell/frame14splash.h"
 #include "shell/frameresizes.h"

@@ -3,7 +3,8 @@
 // options frame, the keyword search frame, the wallpaper picker, the open
 // panel, the publishing-stamp frame, the keywords panel and the cataloguer.
 // Each is the frame its part fills; until then it is a hidden frame that
-// takes its set-up and its calls and does nothing more.
+// takes its set-up and its calls and does nothing more. The options frame
+// is TFrame1 (Framecolor.h).
 
 #include <vector>
 
@@ -24,16 +25,6 @@ public:
 
 protected:
     tNVEnvironment* env_ = nullptr;
-};
-
-/// Options: monitored folders, font size, colour styles.
-class TFrame1 : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
-    virtual void readytoshow() {}
-    virtual void setfonts() {}
-    /// The add-a-folder button.
-    virtual void addfolder() {}
 };
 
 /// Keyword search.

@@ -16,6 +16,7 @@
 #include "platform/ui/FileIcons.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Screen.h"
+#include "shell/Framecolor.h"
 #include "shell/NVDisplayMan.h"
 #include "shell/NVListMan.h"
 #include "shell/frame14splash.h"
@@ -237,6 +238,8 @@ void TForm1::FormCreate(TObject*) {
     saverWatch_ = std::make_unique<TTimer>();
     saverWatch_->SetInterval(1000);
     saverWatch_->OnTimer = [this](TObject*) { appmessage(); };
+    // 39. The options frame sets the fonts.
+    if (TFrame1* options = dm_->OptionsFrame()) options->setfonts();
     // 40, 41. The deferred request; the contents area follows the window.
     env_->Request(this, kRequestStartTimer);
     OnResize = [this](TObject* s) { FormResize(s); };
