@@ -36,14 +36,20 @@ public:
         std::function<void()> fire;
         int due = -1;
         Timer(StepScheduler* o, std::function<void()> f) : owner(o), fire(std::move(f)) { owner->timers.push_back(this); }
-        ~Timer() override { std::erase(owner->timers, this); }
+        ~Timer() override {
+            if (owner) std::erase(owner->timers, this);
+        }
         void Start(int ms) override {
             due = ms;
-            owner->intervals.push_back(ms);
+            if (owner) owner->intervals.push_back(ms);
         }
         void Stop() override { due = -1; }
         bool Active() const override { return due >= 0; }
     };
+    /// A painter may outlive the scheduler that made its timers.
+    ~StepScheduler() override {
+        for (Timer* t : timers) t->owner = nullptr;
+    }
     std::unique_ptr<IOneShotTimer> MakeTimer(std::function<void()> onFire) override {
         return std::make_unique<Timer>(this, std::move(onFire));
     }
