@@ -1,10 +1,17 @@
 #include "imaging/NVFormats.h"
 
+#include "imaging/NVAutodesk.h"
+#include "imaging/NVCut.h"
 #include "imaging/NVFormatGraphic.h"
 #include "imaging/NVGif.h"
 #include "imaging/NVPcx.h"
 #include "imaging/NVPhotoCD.h"
 #include "imaging/NVPngFormat.h"
+#include "imaging/NVPortableMap.h"
+#include "imaging/NVPsd.h"
+#include "imaging/NVPsp.h"
+#include "imaging/NVRla.h"
+#include "imaging/NVSgi.h"
 #include "imaging/NVTarga.h"
 #include "imaging/NVTiffFormat.h"
 #include "imaging/PngUnit.h"
@@ -55,7 +62,22 @@ const Row rows[] = {
     {"pcx", TPCXGraphic::ClassRef, "ZSoft Paintbrush images", ""},
     {"pcc", TPCXGraphic::ClassRef, "", ""},
     {"scr", TPCXGraphic::ClassRef, "", "Word 5.x screen capture images"},
+    {"rpf", TRLAGraphic::ClassRef, "Alias/Wavefront images", ""},
+    {"rla", TRLAGraphic::ClassRef, "", ""},
+    {"sgi", TSGIGraphic::ClassRef, "SGI images", "SGI true color images"},
+    {"rgba", TSGIGraphic::ClassRef, "", "SGI true color images with alpha"},
+    {"rgb", TSGIGraphic::ClassRef, "", "SGI true color images"},
+    {"bw", TSGIGraphic::ClassRef, "", "SGI black/white images"},
+    {"psd", TPSDGraphic::ClassRef, "Photoshop images", ""},
+    {"pdd", TPSDGraphic::ClassRef, "", ""},
+    {"ppm", TPPMGraphic::ClassRef, "Portable map images", "Portable pixel map images"},
+    {"pgm", TPPMGraphic::ClassRef, "", "Portable gray map images"},
+    {"pbm", TPPMGraphic::ClassRef, "", "Portable bitmap images"},
+    {"cel", TAutodeskGraphic::ClassRef, "Autodesk images", ""},
+    {"pic", TAutodeskGraphic::ClassRef, "Autodesk images", ""},
     {"pcd", TPCDGraphic::ClassRef, "Kodak Photo-CD images", ""},
+    {"cut", TCUTGraphic::ClassRef, "Dr. Halo images", ""},
+    {"psp", TPSPGraphic::ClassRef, "Paintshop Pro images", ""},
     {"png", TPNGGraphic::ClassRef, "Portable network graphic images", ""},
     // Picture items are made for ".ping" files too: they read as PNG.
     {"ping", TPNGGraphic::ClassRef, "", ""},
@@ -71,8 +93,10 @@ void RegisterFurtherFormats() {
 
 void UnregisterFurtherFormats() {
     TFileFormatList& list = FileFormatList();
-    for (const TGraphicClass* c : {&TTargaGraphic::ClassRef(), &TTIFFGraphic::ClassRef(), &TPCXGraphic::ClassRef(),
-                                   &TPCDGraphic::ClassRef()})
+    for (const TGraphicClass* c :
+         {&TPSPGraphic::ClassRef(), &TPSDGraphic::ClassRef(), &TTargaGraphic::ClassRef(), &TTIFFGraphic::ClassRef(),
+          &TSGIGraphic::ClassRef(), &TPCXGraphic::ClassRef(), &TAutodeskGraphic::ClassRef(), &TPCDGraphic::ClassRef(),
+          &TPPMGraphic::ClassRef(), &TCUTGraphic::ClassRef(), &TRLAGraphic::ClassRef()})
         list.RemoveFileFormat("", *c);
     list.RemoveFileFormat("rle", bitmapClass());
     list.RemoveFileFormat("dib", bitmapClass());

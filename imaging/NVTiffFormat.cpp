@@ -542,7 +542,14 @@ void TTIFFGraphic::loadTiff(TStream& s) {
         std::memset(into, 0, want);
         decoder->Decode(src, dst, int32_t(std::min<size_t>(got, INT32_MAX)), int32_t(want));
     };
+    // The CMYK and YCbCr rows take 16-bit samples in the machine's order.
+    const bool swapFirst = p.BitsPerSample == 16 && (p.Flags & ifMotorolaOrder) &&
+                           (source == L::csCMYK || source == L::csYCbCr);
+    if (swapFirst) cm.SetSourceOptions(uint8_t(so & ~coNeedByteSwap));
     auto convert = [&](const std::vector<const void*>& rows, uint32_t y) {
+        if (swapFirst)
+            for (const void* r : rows)
+                ReverseShorts(const_cast<void*>(r), size_t(p.Width) * (planar ? 1 : p.SamplesPerPixel));
         cm.ConvertRow(TColorManager::TSourceRow(rows.data(), rows.size()), bitmap_.ScanLine(int(y)), p.Width, 255);
         progressRow(uint64_t(y) + 1, height);
     };

@@ -204,7 +204,9 @@ TEST_F(Registry, StartUpTableOrderAndPing) {
     for (const auto& e : l.Extensions()) exts.push_back(e.Extension);
     const std::vector<std::string> want = {"bmp",  "jfif", "jpg", "jpe", "jpeg", "rle", "dib", "win",
                                            "vst",  "vda",  "tga", "icb", "tiff", "tif", "fax", "eps",
-                                           "pcx",  "pcc",  "scr", "pcd", "png", "ping"};
+                                           "pcx",  "pcc",  "scr", "rpf", "rla", "sgi", "rgba", "rgb",
+                                           "bw",   "psd",  "pdd", "ppm", "pgm", "pbm", "cel", "pic",
+                                           "pcd",  "cut",  "psp", "png", "ping"};
     EXPECT_EQ(exts, want);
     EXPECT_NE(l.IndexOfExtension("ping"), -1);
     EXPECT_EQ(FindFileFormat("vst")->Description, "Truevision images");

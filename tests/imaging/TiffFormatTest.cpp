@@ -151,6 +151,18 @@ TEST(TiffRead, FilesOfTheStandardToolsReadToLibtiffsPixels) {
     }
 }
 
+TEST(TiffRead, SixteenBitCmykInBothByteOrders) {
+    // libtiff's RGBA reading has no 16-bit CMYK: held to ImageMagick's.
+    orvtest::TempDir dir;
+    const std::string ppm = MakePpm(dir.file("m.ppm"), 37, 23);
+    RunTool("convert '" + ppm + "' -colorspace CMYK -depth 16 -compress none '" + dir.file("le.tif") + "'");
+    RunTool("tiffcp -B '" + dir.file("le.tif") + "' '" + dir.file("be.tif") + "'");
+    for (const char* n : {"le.tif", "be.tif"}) {
+        SCOPED_TRACE(n);
+        ExpectRgb(LoadAs<TTIFFGraphic>(dir.file(n)), Magick(dir.file(n)), 2);
+    }
+}
+
 TEST(TiffRead, FaxPagesOfGroup3AndModifiedHuffman) {
     orvtest::TempDir dir;
     // A page with long runs (make-up codes) and short ones.
