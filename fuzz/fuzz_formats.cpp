@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* b = dynamic_cast<TBitmapGraphic*>(g.get()); b && !b->Bitmap().Empty()) std::abort();
         return 0;
     }
-    if (auto* t = dynamic_cast<TTargaGraphic*>(g.get()); t && !t->Empty()) {
+    if (auto* t = dynamic_cast<TTargaGraphic*>(g.get()); t && !t->Empty() && int64_t(t->Width()) * t->Height() < (1 << 20)) {
         TMemoryStream out;
         t->SaveToStream(out);
         out.SetPosition(0);

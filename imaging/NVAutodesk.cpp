@@ -9,7 +9,6 @@ using namespace NVFormats;
 namespace {
 constexpr const char* AutodeskWord = "Autodesk";
 constexpr unsigned Magic = 0x9119;
-unsigned le16(const uint8_t* p) { return unsigned(p[0] | p[1] << 8); }
 }  // namespace
 
 const TGraphicClass& TAutodeskGraphic::ClassRef() {
@@ -23,19 +22,19 @@ bool TAutodeskGraphic::CanLoadStream(TStream& s) {
     uint8_t h[32];
     const bool read = s.Read(h, 32) == 32;
     s.SetPosition(at);
-    return read && le16(h) == Magic && h[10] == 8 && h[11] == 0;
+    return read && GetLE16(h) == Magic && h[10] == 8 && h[11] == 0;
 }
 
 bool TAutodeskGraphic::ReadProperties(TStream& s, int imageIndex) {
     TNVFormatGraphic::ReadProperties(s, imageIndex);
     uint8_t m[2];
     s.ReadBuffer(m, 2);
-    if (le16(m) != Magic) return false;
+    if (GetLE16(m) != Magic) return false;
     uint8_t h[30];
     s.ReadBuffer(h, 30);
     header_.ColorLayout = TColorLayout::csIndexed;
-    header_.Width = le16(h);
-    header_.Height = le16(h + 2);
+    header_.Width = GetLE16(h);
+    header_.Height = GetLE16(h + 2);
     header_.BitsPerSample = 8;
     header_.SamplesPerPixel = 1;
     header_.BitsPerPixel = 8;

@@ -134,6 +134,16 @@ inline constexpr const char* Transfering = "Transfering...";
 /// Reverses the bytes of `n` 16-bit (32-bit) values in place.
 void ReverseShorts(void* p, size_t n);
 void ReverseLongs(void* p, size_t n);
+/// Numbers stored most significant byte first (be) or last (le).
+inline unsigned GetBE16(const uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
+inline uint32_t GetBE32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+inline unsigned GetLE16(const uint8_t* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+inline uint32_t GetLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
 /// One 32-bit value with its bytes reversed.
 inline uint32_t ReverseLong(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);

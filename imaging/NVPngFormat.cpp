@@ -18,8 +18,6 @@ namespace {
 constexpr const char* PngWord = "PNG";
 const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-unsigned be16(const uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
 
 struct Pass {
     uint32_t Row, RowStep, Column, ColumnStep;
@@ -61,7 +59,7 @@ bool TPNGGraphic::CanLoadStream(TStream& s) {
 void TPNGGraphic::NextChunk() {
     uint8_t h[8];
     SourceStream->ReadBuffer(h, 8);
-    chunkHeader_.ChunkLength = be32(h);
+    chunkHeader_.ChunkLength = GetBE32(h);
     std::memcpy(chunkHeader_.ChunkType, h + 4, 4);
     // Lengths are limited to 2^31 - 1 and must fit the file, before anything
     // is made for them.
@@ -77,7 +75,7 @@ void TPNGGraphic::ReadCheckedData() {
     uint8_t c[4];
     SourceStream->ReadBuffer(c, 4);
     runningCRC_ = uint32_t(crc32(runningCRC_, chunkData_.data(), n));
-    if (runningCRC_ != be32(c)) RaiseGraphicErrorFmt(CRCError, {PngWord});
+    if (runningCRC_ != GetBE32(c)) RaiseGraphicErrorFmt(CRCError, {PngWord});
 }
 
 void TPNGGraphic::skipChunk() { SourceStream->Seek(int64_t(chunkHeader_.ChunkLength) + 4, TSeekOrigin::soCurrent); }
@@ -101,8 +99,8 @@ bool TPNGGraphic::ReadProperties(TStream& s, int imageIndex) {
     ReadCheckedData();
     if (chunkData_.size() < 13) return false;
     const uint8_t* d = chunkData_.data();
-    header_.Width = be32(d);
-    header_.Height = be32(d + 4);
+    header_.Width = GetBE32(d);
+    header_.Height = GetBE32(d + 4);
     if (header_.Width == 0 || header_.Height == 0) return false;
     header_.BitsPerSample = d[8];
     const uint8_t colorType = d[9];
@@ -124,7 +122,7 @@ bool TPNGGraphic::ReadProperties(TStream& s, int imageIndex) {
         NextChunk();
         if (ChunkIs("gAMA")) {
             ReadCheckedData();
-            if (chunkData_.size() >= 4) header_.StoredGamma = float(be32(chunkData_.data())) / 100000.0f;
+            if (chunkData_.size() >= 4) header_.StoredGamma = float(GetBE32(chunkData_.data())) / 100000.0f;
             break;
         }
         skipChunk();
@@ -392,7 +390,7 @@ void TPNGGraphic::load(TStream& s) {
         } else if (ChunkIs("gAMA")) {
             ReadCheckedData();
             if (chunkData_.size() >= 4) {
-                cm.SetGamma(float(be32(chunkData_.data())) / 100000.0f, 2.2f);
+                cm.SetGamma(float(GetBE32(chunkData_.data())) / 100000.0f, 2.2f);
                 cm.SetTargetOptions(uint8_t(cm.TargetOptions() | coApplyGamma));
                 header_.Flags |= ifGammaCorrected;
             }
@@ -401,7 +399,7 @@ void TPNGGraphic::load(TStream& s) {
             if ((colorType_ == 2 || colorType_ == 6) && chunkData_.size() >= 6) {
                 const uint8_t* d = chunkData_.data();
                 auto v = [&](int i) {
-                    const unsigned x = be16(d + 2 * i);
+                    const unsigned x = GetBE16(d + 2 * i);
                     return bitDepth_ == 16 ? uint8_t(x * 255 / 65535) : uint8_t(x & 0xFF);
                 };
                 fillColor_ = RGB(v(0), v(1), v(2));
@@ -410,14 +408,14 @@ void TPNGGraphic::load(TStream& s) {
             ReadCheckedData();
             const uint8_t* d = chunkData_.data();
             auto v = [&](int i) {
-                const unsigned x = be16(d + 2 * i);
+                const unsigned x = GetBE16(d + 2 * i);
                 return bitDepth_ == 16 ? uint8_t(x * 255 / 65535) : uint8_t(x & 0xFF);
             };
             if (colorType_ == 0 && chunkData_.size() >= 2) {
                 if (bitDepth_ < 8) {
                     // The grey the bitmap shows for that level: its palette entry.
                     if (!prepared_) pixelStride_ = PrepareConversion(colorType_, bitDepth_);
-                    const unsigned level = be16(d) & ((1u << bitDepth_) - 1);
+                    const unsigned level = GetBE16(d) & ((1u << bitDepth_) - 1);
                     const size_t index = bitDepth_ == 2 ? level * 5 : level;
                     if (index < palette_.size()) transparencyColor_ = palette_[index];
                 } else {

@@ -16,13 +16,11 @@ namespace {
 constexpr const char* PsdWord = "PSD or PDD";
 constexpr const char* DataWord = "PSD";
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-unsigned be16(const uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
 
 uint32_t read32(TStream& s) {
     uint8_t b[4];
     s.ReadBuffer(b, 4);
-    return be32(b);
+    return GetBE32(b);
 }
 
 void skipSection(TStream& s) {
@@ -47,7 +45,7 @@ bool TPSDGraphic::CanLoadStream(TStream& s) {
     if (!read) return false;
     for (int i = 0; i < 4; ++i)
         if (std::toupper(b[i]) != "8BPS"[i]) return false;
-    return be16(b + 4) == 1;
+    return GetBE16(b + 4) == 1;
 }
 
 bool TPSDGraphic::ReadProperties(TStream& s, int imageIndex) {
@@ -56,14 +54,14 @@ bool TPSDGraphic::ReadProperties(TStream& s, int imageIndex) {
     s.ReadBuffer(h, 26);
     if (std::memcmp(h, "8BPS", 4) != 0) return false;
     header_.Flags = ifMotorolaOrder;
-    header_.BitsPerSample = uint8_t(std::min(be16(h + 22), 255u));
-    const unsigned channels = be16(h + 12);
+    header_.BitsPerSample = uint8_t(std::min(GetBE16(h + 22), 255u));
+    const unsigned channels = GetBE16(h + 12);
     header_.StoredChannels = uint8_t(std::min(channels, 255u));
     header_.SamplesPerPixel = uint8_t(std::min(channels, 4u));
     header_.BitsPerPixel = uint8_t(std::min(header_.SamplesPerPixel * header_.BitsPerSample, 255));
-    header_.Height = be32(h + 14);
-    header_.Width = be32(h + 18);
-    switch (be16(h + 24)) {
+    header_.Height = GetBE32(h + 14);
+    header_.Width = GetBE32(h + 18);
+    switch (GetBE16(h + 24)) {
     case 0:
         header_.ColorLayout = TColorLayout::csG;
         header_.Flags |= ifWhiteIsZero;
@@ -80,7 +78,7 @@ bool TPSDGraphic::ReadProperties(TStream& s, int imageIndex) {
     for (int i = 0; i < 3; ++i) skipSection(s);
     uint8_t c[2];
     s.ReadBuffer(c, 2);
-    header_.Compression = be16(c) == 1 ? TImageCompression::ctPackedBits : TImageCompression::ctNone;
+    header_.Compression = GetBE16(c) == 1 ? TImageCompression::ctPackedBits : TImageCompression::ctNone;
     return true;
 }
 
@@ -162,7 +160,7 @@ void TPSDGraphic::LoadFromStream(TStream& s) {
             std::vector<uint8_t> raw(size_t(n * 2));
             s.ReadBuffer(raw.data(), int64_t(raw.size()));
             counts.resize(size_t(n));
-            for (size_t i = 0; i < counts.size(); ++i) counts[i] = be16(&raw[2 * i]);
+            for (size_t i = 0; i < counts.size(); ++i) counts[i] = GetBE16(&raw[2 * i]);
         }
         // The data the planes need must be in the file: PackBits gives at
         // most 64 bytes for one.

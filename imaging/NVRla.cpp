@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* RlaWord = "RLA";
 int be16s(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 std::string text(const uint8_t* p, size_t n) {
     size_t len = 0;
@@ -124,7 +123,7 @@ void TRLAGraphic::LoadFromStream(TStream& s) {
         std::vector<uint8_t> packed;
         TRLADecoder d;
         for (size_t y = 0; y < h; ++y) {
-            s.SetPosition(StartPosition + int64_t(be32(&table[4 * y])));
+            s.SetPosition(StartPosition + int64_t(GetBE32(&table[4 * y])));
             for (size_t c = 0; c < channels; ++c) {
                 std::vector<uint8_t>& row = rows[c];
                 std::fill(row.begin(), row.end(), 0);

@@ -14,8 +14,6 @@ using namespace NVFormats;
 namespace {
 constexpr const char* SgiWord = "sgi, bw or rgb(a)";
 constexpr const char* DataWord = "SGI";
-unsigned be16(const uint8_t* p) { return unsigned(p[0]) << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 }  // namespace
 
 const TGraphicClass& TSGIGraphic::ClassRef() {
@@ -29,19 +27,19 @@ bool TSGIGraphic::CanLoadStream(TStream& s) {
     uint8_t h[6];
     const bool read = s.Read(h, 6) == 6;
     s.SetPosition(at);
-    const unsigned dim = read ? be16(h + 4) : 0;
-    return read && be16(h) == 474 && (h[3] == 1 || h[3] == 2) && dim >= 1 && dim <= 3;
+    const unsigned dim = read ? GetBE16(h + 4) : 0;
+    return read && GetBE16(h) == 474 && (h[3] == 1 || h[3] == 2) && dim >= 1 && dim <= 3;
 }
 
 bool TSGIGraphic::ReadProperties(TStream& s, int imageIndex) {
     TNVFormatGraphic::ReadProperties(s, imageIndex);
     uint8_t h[512];
     s.ReadBuffer(h, 512);
-    if (be16(h) != 474) return false;
+    if (GetBE16(h) != 474) return false;
     header_.Flags = ifMotorolaOrder;
     header_.BitsPerSample = uint8_t(8 * h[3]);
-    header_.Width = be16(h + 6);
-    header_.Height = be16(h + 8);
+    header_.Width = GetBE16(h + 6);
+    header_.Height = GetBE16(h + 8);
     header_.SamplesPerPixel = h[11];
     header_.ColorLayout = header_.SamplesPerPixel == 3   ? TColorLayout::csRGB
                           : header_.SamplesPerPixel == 4 ? TColorLayout::csRGBA
@@ -91,8 +89,8 @@ void TSGIGraphic::LoadFromStream(TStream& s) {
             rowOffsets_.resize(size_t(entries));
             rowLengths_.resize(size_t(entries));
             for (size_t i = 0; i < size_t(entries); ++i) {
-                rowOffsets_[i] = be32(&raw[4 * i]);
-                rowLengths_[i] = be32(&raw[4 * (size_t(entries) + i)]);
+                rowOffsets_[i] = GetBE32(&raw[4 * i]);
+                rowLengths_[i] = GetBE32(&raw[4 * (size_t(entries) + i)]);
             }
             decoder = std::make_unique<TSGIRLEDecoder>(int(8 * bpc));
             // A row's run gives at most 127 samples for two bytes.

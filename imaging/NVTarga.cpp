@@ -181,7 +181,11 @@ void TTargaGraphic::LoadFromStream(TStream& s) {
         if (h.Grey()) palette = cm.MakeGrayPalette(false);
 
         const size_t rowLength = size_t(h.Width) * pixelBytes;
+        // A file without image data (type 0, or a type no one defined) has
+        // nothing to show: refused, rather than made a blank picture of
+        // whatever size its header claims.
         const bool rows = h.ImageType >= 1 && (h.ImageType <= 3 || h.Compressed());
+        if (!rows) RaiseGraphicErrorFmt(InvalidFormat, {TargaWord});
         if (rows && !h.Compressed()) RequireBytes(s, rowLength * h.Height, TargaWord);
         // A packet carries at most 128 pixels.
         if (rows && h.Compressed()) RequireBytes(s, (uint64_t(size.Width) * size.Height + 127) / 128 * (1 + pixelBytes), TargaWord);

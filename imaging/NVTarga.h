@@ -22,8 +22,8 @@ public:
     /// Reads the 18-byte header; true for any header that can be read.
     bool ReadProperties(TStream& s, int imageIndex) override;
     /// Raises the colour manager's error for an unknown pixel size,
-    /// EReadError for a raw file that ends early, InvalidFormat for sizes
-    /// the picture cap refuses. A compressed file that ends early keeps the
+    /// StreamReadError for a raw file that ends early, InvalidFormat for
+    /// sizes the picture cap refuses and for files without image data. A compressed file that ends early keeps the
     /// rows it had.
     void LoadFromStream(TStream& s) override;
     /// Writes the bitmap (a 1- or 4-bit one as 8-bit; the bitmap itself is

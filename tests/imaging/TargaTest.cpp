@@ -251,7 +251,9 @@ TEST(TargaRead, DamagedAndHostileFilesRaiseTheirErrors) {
         // both keep what they decoded.
         {"run past the rows", tgaHeader(10, 2, 2, 24).u8(0xFF).raw("abc").str(), ""},
         {"rle ends early", tgaHeader(10, 4, 4, 24).u8(0x05).raw("abcdef").fill(1).str(), ""},
-        {"no image data", tgaHeader(0, 3, 3, 8).str(), ""},
+        {"no image data", tgaHeader(0, 3, 3, 8).str(), "Cannot load image. Invalid or unexpected TGA image format."},
+        {"no image data, huge", tgaHeader(0, 12320, 12320, 32).fill(300).str(),
+         "Cannot load image. Invalid or unexpected TGA image format."},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError<TTargaGraphic>(c.bytes), c.error) << c.name;
     // A run packet past the rows fills the picture and no more.
