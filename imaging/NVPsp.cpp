@@ -243,7 +243,7 @@ void TPSPGraphic::LoadFromStream(TStream& s) {
                             z.StartDecoding();
                             z.Decode(src, dst, in, int32_t(planeSize));
                             z.FinishDecoding();
-                        } else {
+                        } else if (got > 0) {
                             std::memcpy(dst, src, std::min<size_t>(size_t(got), planeSize));
                         }
                         s.SetPosition(channel.End);
