@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,7 @@ bool TRLAGraphic::ReadProperties(TStream& s, int imageIndex) {
     const std::string gamma = text(h + 28, 16);
     char* end = nullptr;
     const double g = std::strtod(gamma.c_str(), &end);
-    if (gamma.empty() || end == gamma.c_str() || *end != 0)
+    if (gamma.empty() || end == gamma.c_str() || *end != 0 || !(g >= -FLT_MAX && g <= FLT_MAX))
         throw EConvertError("'" + gamma + "' is not a valid floating point value");
     header_.StoredGamma = float(g);
     header_.Compression = TImageCompression::ctRLE;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -107,6 +108,12 @@ void undoPredictor16(uint8_t* row, size_t n, size_t stride, bool bigEndian) {
         else
             p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
     }
+}
+
+// A stored real as a float: NaN as 0, beyond the float range clamped.
+float toFloat(double d) {
+    if (!(d == d)) return 0.0f;
+    return float(std::clamp(d, double(-FLT_MAX), double(FLT_MAX)));
 }
 
 }  // namespace
@@ -269,7 +276,7 @@ void TTIFFGraphic::TagValues(uint16_t tag, std::vector<uint32_t>& values) const 
     if (!LocateTag(tag, i)) return;
     std::vector<double> v;
     readValues(directory_[i], v, false);
-    for (double d : v) values.push_back(d <= 0 ? 0u : d >= 4294967295.0 ? 4294967295u : uint32_t(d));
+    for (double d : v) values.push_back(!(d > 0) ? 0u : d >= 4294967295.0 ? 4294967295u : uint32_t(d));  // NaN: 0
 }
 
 void TTIFFGraphic::TagValues(uint16_t tag, std::vector<uint8_t>& values) const {
@@ -285,7 +292,7 @@ void TTIFFGraphic::TagValues(uint16_t tag, std::vector<float>& values) const {
     if (!LocateTag(tag, i)) return;
     std::vector<double> v;
     readValues(directory_[i], v, true);
-    for (double d : v) values.push_back(float(d));
+    for (double d : v) values.push_back(toFloat(d));
 }
 
 float TTIFFGraphic::TagReal(uint16_t tag, float def) const {
@@ -293,7 +300,7 @@ float TTIFFGraphic::TagReal(uint16_t tag, float def) const {
     if (!LocateTag(tag, i) || directory_[i].ValueCount != 1) return def;
     std::vector<double> v;
     readValues(directory_[i], v, true);
-    return v.empty() ? def : float(v[0]);
+    return v.empty() ? def : toFloat(v[0]);
 }
 
 bool TTIFFGraphic::ReadProperties(TStream& s, int imageIndex) {
