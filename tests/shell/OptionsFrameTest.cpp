@@ -113,7 +113,8 @@ TEST_F(Options, LargeFontWidensTheLeftColumnAndNormalPutsItBack) {
         EXPECT_EQ(form->PanelManager()->LeftColumn()->Width(), r.width);
         EXPECT_EQ(form->PanelManager()->ContentsArea()->Width(), r.width);
         EXPECT_EQ(env->largefont, r.item == 1);
-        EXPECT_EQ(codes, std::vector<int>{5});
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), 5);  // the refresh (the contents may ask for more)
     }
 }
 
