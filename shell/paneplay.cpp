@@ -20,6 +20,8 @@
 #include "shell/NVDisplayMan.h"
 #include "shell/NVListMan.h"
 #include "shell/frame14splash.h"
+#include "shell/adjustbar.h"
+#include "shell/keymap.h"
 #include "shell/panemenu.h"
 #include "shell/NVPanelMan.h"
 #include "shell/splashhh.h"
@@ -183,10 +185,15 @@ void TForm1::FormCreate(TObject*) {
     status_->SetLayout(TTextLayout::tlCenter);
     hooks_->status = std::make_unique<StatusLine>(status_);
     env_->statuslabel = hooks_->status.get();
+    // 20. The adjustment bar's panels: the categories beside the contents,
+    // the bar at the foot of the viewing frame.
+    bar_ = std::make_unique<tNVAdjustBar>(env_.get(), panelMan_->ContentsArea(), panelMan_->ViewingFrame());
+    keys_ = std::make_unique<tNVKeyMap>(env_.get(), menu_.get(), bar_.get());
     // 21. The display manager: the side bar, the frames and the list manager.
     dm_ = std::make_unique<tNVDisplayManager>(env_.get(), this);
     dm_->WelcomeFrame()->HelpFile = helpFile_;
     menu_->SetDisplayManager(dm_.get());
+    keys_->SetDisplayManager(dm_.get());
     tNVListManager* lm = dm_->ListManager();
     tNVPanelMan* pm = panelMan_.get();
     lm->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
@@ -218,6 +225,9 @@ void TForm1::FormCreate(TObject*) {
     // 26, 27. Start-up is over: windows may be hooked; the window-state watch.
     env_->Settingup = false;
     installWindowHooks();
+    // 29. The adjustment bar, from the categories the adjustment panels
+    // have listed.
+    bar_->Build(AdjustCategories);
     // 30. The menu captions are lettered.
     menu_->Letter();
     wasMaximised_ = WindowState() == TWindowState::wsMaximized;
@@ -244,6 +254,11 @@ void TForm1::FormCreate(TObject*) {
     env_->Request(this, kRequestStartTimer);
     OnResize = [this](TObject* s) { FormResize(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+}
+
+void TForm1::FormKeyDown(TObject* sender, WORD& key, TShiftState shift) {
+    if (keys_ && dm_) keys_->FormKeyDown(sender, key, shift, ActiveControl());
 }
 
 tNVListManager* TForm1::ListManager() const { return dm_ ? dm_->ListManager() : nullptr; }
@@ -283,10 +298,12 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     if (QMainWindow* w = Window()) w->removeEventFilter(hooks_.get());
     saverWatch_.reset();
     screensaver_.reset();
+    OnKeyDown = nullptr;
     if (menu_) {
         menu_->Attach(false);
         menu_->SetDisplayManager(nullptr);
     }
+    if (keys_) keys_->SetDisplayManager(nullptr);
     if (Visible() && env_) {
         env_->SaveSettings();
         dm_.reset();

@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenSaver.h"
 #include "platform/ui/Timer.h"
+#include "shell/adjustbar.h"
 
 namespace orv {
 
@@ -20,6 +22,7 @@ class tNVDisplayManager;
 class tNVListManager;
 class tNVPanelMan;
 class tNVMainMenu;
+class tNVKeyMap;
 
 class TForm1 : public TForm {
 public:
@@ -31,6 +34,8 @@ public:
     void FormClose(TObject* sender, TCloseAction& action);
     void FormResize(TObject* sender);
     void handlehints(TObject* sender);
+    /// The keyboard map (the window previews every key).
+    void FormKeyDown(TObject* sender, WORD& key, TShiftState shift);
     /// The screen saver stays away while a slide show runs: the inhibit
     /// follows the environment's autoplay flag (checked every second).
     void appmessage();
@@ -60,6 +65,10 @@ public:
     TLabel* StatusLabel() const { return status_; }
     /// The main menu with its entries and handlers.
     tNVMainMenu* Menus() const { return menu_.get(); }
+    tNVAdjustBar* AdjustBar() const { return bar_.get(); }
+    /// The adjustment categories the adjustment panels list, in order (the
+    /// bar is built from them at start-up).
+    std::vector<tNVAdjustBar::Category> AdjustCategories;
 
 private:
     class Hooks;
@@ -73,6 +82,8 @@ private:
     /// with the window.
     std::unique_ptr<tNVPanelMan> panelMan_;
     std::unique_ptr<tNVMainMenu> menu_;
+    std::unique_ptr<tNVAdjustBar> bar_;
+    std::unique_ptr<tNVKeyMap> keys_;
     std::unique_ptr<tNVDisplayManager> dm_;
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<ui::TScreenSaverInhibit> screensaver_;
