@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "collection/NVPlayItemKinds.h"
 #include "platform/base/RtfParser.h"
 
 namespace orv {
@@ -27,19 +28,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsAlpha(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-
-void AppendAttrValue(std::string& out, std::string_view v) {
-    for (char c : v) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-}
 
 bool ValidValue(std::string_view tag, std::string_view attr, std::string_view v) {
     auto is = [](std::string_view a, std::string_view b) { return EqualsNoCase(a, b); };
@@ -152,7 +140,7 @@ bool WriteAllowedTag(std::string_view t, std::string& out) {
         out += ' ';
         out += attrs[k].name;
         out += "=\"";
-        AppendAttrValue(out, attrs[k].value);
+        out += HtmlEscape(std::string(attrs[k].value));
         out += '"';
     }
     out += '>';
