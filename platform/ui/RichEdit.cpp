@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <algorithm>
+#include <memory>
 
 #include "platform/base/FileUtils.h"
 #include "platform/ui/Application.h"
@@ -145,10 +146,10 @@ std::string TRichEdit::SaveRtf() const {
     return WriteRtfDocument(d);
 }
 
-TRtfDocument TRichEdit::Document() const {
+namespace {
+
+TRtfDocument DocumentOf(const QTextDocument* doc) {
     TRtfDocument d;
-    d.fontName = defaultFont_;
-    const QTextDocument* doc = Editor()->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         TRtfParagraph p;
         p.align = FromQtAlign(b.blockFormat().alignment());
@@ -169,6 +170,34 @@ TRtfDocument TRichEdit::Document() const {
         d.paragraphs.push_back(std::move(p));
     }
     return d;
+}
+
+}  // namespace
+
+TRtfDocument TRichEdit::Document() const {
+    TRtfDocument d = DocumentOf(Editor()->document());
+    d.fontName = defaultFont_;
+    return d;
+}
+
+std::pair<TRtfDocument, TRtfDocument> TRichEdit::SplitAt(int position) const {
+    const QTextDocument* doc = Editor()->document();
+    const int end = doc->characterCount() - 1;
+    const int at = std::clamp(position, 0, end);
+    std::unique_ptr<QTextDocument> before(doc->clone()), after(doc->clone());
+    QTextCursor b(before.get());
+    // At the start of a paragraph the paragraph break goes with the text
+    // before: that text ends with its last paragraph, not an empty one.
+    b.setPosition(at > 0 && doc->findBlock(at).position() == at ? at - 1 : at);
+    b.setPosition(end, QTextCursor::KeepAnchor);
+    b.removeSelectedText();
+    QTextCursor a(after.get());
+    a.setPosition(0);
+    a.setPosition(at, QTextCursor::KeepAnchor);
+    a.removeSelectedText();
+    std::pair<TRtfDocument, TRtfDocument> out{DocumentOf(before.get()), DocumentOf(after.get())};
+    out.first.fontName = out.second.fontName = defaultFont_;
+    return out;
 }
 
 void TRichEdit::SetDocument(const TRtfDocument& d) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/RtfDocument.h"
@@ -42,6 +43,10 @@ public:
 
     TRtfDocument Document() const;
     void SetDocument(const TRtfDocument& d);
+    /// The content before and after a position, as two documents (the
+    /// editor and the clipboard are left alone). At a paragraph's start the
+    /// first ends with the paragraph before.
+    std::pair<TRtfDocument, TRtfDocument> SplitAt(int position) const;
 
     /// The paragraphs as plain text (a line break inside a paragraph is LF).
     std::vector<std::string> Paragraphs() const;
