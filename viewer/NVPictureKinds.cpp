@@ -4,6 +4,7 @@
 #include "viewer/NVPictPane.h"
 #include "controls/NVNodeListBox.h"
 #include "viewer/NVPictPaneCAT.h"
+#include "viewer/NVPictPaneRTF.h"
 
 namespace orv {
 
@@ -75,6 +76,11 @@ void tNVPictureTxt::Resume() {
 }
 
 tNVPictureRTF::tNVPictureRTF(tNVEnvironment* env, const std::string& name) : tNVPictureTxt(env, name, "rtf") {}
+
+void tNVPictureRTF::AddToStream(bool first, const std::string& number, std::string& indexPage,
+                                TStringList& contents, const std::vector<std::string>& pages) {
+    if (auto* p = dynamic_cast<tnvPictPaneRTF*>(pane_)) p->AddToStream(first, number, indexPage, contents, pages);
+}
 
 // ---------------------------------------------------------------- others
 

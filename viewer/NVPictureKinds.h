@@ -5,6 +5,9 @@
 // the pane of its class; what they add to the common part is how they stop,
 // go on and become current.
 
+#include <string>
+#include <vector>
+
 #include "viewer/NVPictureBase.h"
 
 namespace orv {
@@ -41,6 +44,10 @@ protected:
 class tNVPictureRTF : public tNVPictureTxt {
 public:
     tNVPictureRTF(tNVEnvironment* env, const std::string& name);
+    /// Hands everything on to the RTF pane's AddToStream (its card page,
+    /// index section and contents lines).
+    void AddToStream(bool first, const std::string& number, std::string& indexPage, TStringList& contents,
+                     const std::vector<std::string>& pages);
 };
 
 /// Files played by their associated program: Stop and Resume pause the

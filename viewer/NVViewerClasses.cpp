@@ -4,6 +4,8 @@
 #include "collection/NVPlayItemKinds.h"
 #include "viewer/NVPictPane.h"
 #include "viewer/NVPictPaneCAT.h"
+#include "viewer/NVPictPaneRTF.h"
+#include "viewer/NVPictPaneTxt.h"
 #include "viewer/NVPictureJPEG.h"
 #include "viewer/NVPictureKinds.h"
 
@@ -26,6 +28,14 @@ void RegisterViewerClasses() {
     if (!PaneRegistered("cat"))
         RegisterPaneClass("cat", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
             return new tnvPictPaneCAT(env, name, owner);
+        });
+    if (!PaneRegistered("txt"))
+        RegisterPaneClass("txt", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
+            return new tnvPictPaneTxt(env, name, owner);
+        });
+    if (!PaneRegistered("rtf"))
+        RegisterPaneClass("rtf", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
+            return new tnvPictPaneRTF(env, name, owner);
         });
     RegisterController<tNVPictureJPEG>("jpeg");
     // An item of a playing kind shows nothing until its kind has a pane:

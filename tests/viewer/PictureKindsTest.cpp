@@ -51,9 +51,13 @@ struct Kinds {
 }  // namespace
 
 TEST(PictureKinds, WithoutTheirPanesThePlayingKindsHaveNoController) {
-    World w;  // registers the viewer's classes with no playing panes
-    for (const char* tag : {"mpeg", "txt", "rtf", "rm", "music"})
+    World w;  // registers the viewer's classes with the panes built so far
+    for (const char* tag : {"mpeg", "rm", "music"})
         EXPECT_EQ(MakePicture(tag, &w.env, "x"), nullptr) << tag;
+    // Texts have their panes.
+    std::unique_ptr<tNVPicture> text(MakePicture("txt", &w.env, "x")), rtf(MakePicture("rtf", &w.env, "x"));
+    EXPECT_NE(dynamic_cast<tNVPictureTxt*>(text.get()), nullptr);
+    EXPECT_NE(dynamic_cast<tNVPictureRTF*>(rtf.get()), nullptr);
     std::unique_ptr<tNVPicture> still(MakePicture("gif", &w.env, "x"));
     EXPECT_NE(dynamic_cast<tNVPictureJPEG*>(still.get()), nullptr);
 }
