@@ -85,7 +85,7 @@ public:
     /// same bytes.
     bool Equals(const TJPEGImage& other) const;
     /// Stretch-draws the decoded picture into the rectangle.
-    void Draw(TCanvas& canvas, const TRect& r);
+    void Draw(TCanvas& canvas, const TRect& r) override;
 
     /// Persisted form: a 4-byte little-endian length, then the bytes.
     void ReadData(TStream& s);

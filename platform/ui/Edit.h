@@ -128,7 +128,7 @@ public:
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle b);
     /// Tab types a tab instead of moving the focus.
-    bool WantTabs() const { return wantTabs_; }
+    bool WantTabs() const override { return wantTabs_; }
     void SetWantTabs(bool v);
 
     int SelStart() const;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
