@@ -224,3 +224,31 @@ TEST_F(Registry, StartUpTableOrderAndPing) {
     EXPECT_NE(FindFileFormat("bmp"), nullptr);  // the system's own reader stays
     EXPECT_TRUE(l.Extensions().empty());
 }
+
+namespace {
+struct RecordedProgress : IProgress {
+    void SetMax(int m) override { max = m; }
+    void SetPosition(int p) override { positions.push_back(p), pos = p; }
+    int Position() const override { return pos; }
+    int Max() const override { return max; }
+    void SetCaption(const std::string& t) override { captions.push_back(t); }
+    bool Cancelled() const override { return false; }
+    int max = 0, pos = 0;
+    std::vector<int> positions;
+    std::vector<std::string> captions;
+};
+}  // namespace
+
+TEST(FormatGraphic, ProgressIsReportedPerRowAndTheAreaMovesDown) {
+    // 2 x 4 grey Targa, raw.
+    fmttest::Bytes b;
+    b.u8(0).u8(0).u8(3).u16(0).u16(0).u8(0).u16(0).u16(0).u16(2).u16(4).u8(8).u8(0x20).fill(8, 7);
+    RecordedProgress p;
+    TTargaGraphic g;
+    g.Progress = &p;
+    fmttest::LoadBytes<TTargaGraphic>(b.str(), &g);
+    EXPECT_EQ(p.captions, (std::vector<std::string>{"Preparing...", "", "Transfering...", ""}));
+    EXPECT_EQ(p.max, 100);
+    EXPECT_EQ(p.positions, (std::vector<int>{0, 0, 25, 50, 75, 100}));
+    EXPECT_EQ(g.ProgressArea, Rect(0, 4, 2, 5));
+}
