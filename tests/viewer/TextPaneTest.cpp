@@ -3,7 +3,10 @@
 // bad files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QTest>
 #include <QTextBrowser>
@@ -309,6 +312,28 @@ TEST(RtfPane, BadFilesAreToldAndLeftAsTheyAre) {
     }
     TextWorld missing("rtf", "");
     EXPECT_THROW(missing.Load(), EFOpenError);
+}
+
+}  // namespace
+
+namespace {
+
+// Under a real X server (xvfb-run with ORVINEL_SHOT_DIR set): an RTF item
+// with its toolbar, its editor and the HTML view, saved as a picture.
+TEST(RtfPaneXvfb, Screenshot) {
+    const char* dir = std::getenv("ORVINEL_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "no folder for screenshots";
+    TextWorld w("rtf",
+                "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\qc\\b A card\\b0\\par\\pard Some "
+                "\\i italic\\i0 , \\ul underlined\\ulnone  and <b class=\"courier\">courier</b> text.\\par"
+                "{\\pntext\\'B7\\tab}one\\par{\\pntext\\'B7\\tab}two\\par\\pard <script>not run</script>\\par}");
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    tNVPictureTxt* c = w.Load();
+    c->Play();
+    c->UpdatePicture(false);
+    QApplication::processEvents();
+    QTest::qWait(200);
+    w.Pane()->Widget()->grab().save(QString::fromUtf8(dir) + "/rtf-pane.png");
 }
 
 }  // namespace
