@@ -65,8 +65,6 @@ std::string countPhrase(int n, const char* unit) {
 
 }  // namespace
 
-std::function<TMenuItem*()> tNVTreeList::SelectedItemsMenu;
-
 // ---------------------------------------------------------------- row codes
 
 tNVRowCode tNVRowCode::Parse(const std::string& code) {
@@ -240,7 +238,7 @@ void tNVTreeList::buildComponents(bool fullPart) {
 }
 
 void tNVTreeList::copyMenu() {
-    TMenuItem* source = SelectedItemsMenu ? SelectedItemsMenu() : nullptr;
+    auto* source = env_ ? dynamic_cast<TMenuItem*>(env_->Aselecteditems) : nullptr;
     if (!source) return;
     for (int i = 0; i < source->Count(); ++i) {
         TMenuItem* from = source->Items(i);

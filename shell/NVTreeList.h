@@ -151,6 +151,9 @@ public:
     tNVDragLabel* TabMarker() const { return marker_; }
     tNVButtonGroup* Buttons() const { return buttons_; }
     tnvspeedbut* RestoreButton() const { return restore_; }
+    /// A copy, made at construction, of the visible entries of the main
+    /// menu's "selected items" entry (the environment's), one level of
+    /// sub-entries with them; empty without that entry.
     TPopupMenu* Popup() const { return popup_; }
 
     /// The row's item, or none outside the rows the list box shows.
@@ -162,10 +165,6 @@ public:
     /// The row can be played in sequence now.
     bool RowPlayable(int row) const;
     bool IsSelected(const tNVPlayItem* item) const;
-
-    /// The menu the popup copies at construction (the main window's
-    /// "selected items" entry); none: the popup stays empty.
-    static std::function<TMenuItem*()> SelectedItemsMenu;
 
 protected:
     void Resize() override;

@@ -613,3 +613,34 @@ TEST_F(Contents, ThumbnailPagesAreSelectedAndSteppedThrough) {
     env->AContentsPage = nullptr;
     delete strip;
 }
+
+TEST_F(Contents, ThePopupCopiesTheVisibleSelectedItemsEntries) {
+    TMenuItem menu(nullptr);
+    std::vector<std::string> clicked;
+    auto add = [&](TMenuItem* parent, const std::string& caption, bool visible) {
+        auto* e = new TMenuItem(&menu);
+        e->SetCaption(caption);
+        e->SetHint(caption + " hint");
+        e->SetVisible(visible);
+        e->OnClick = [&clicked, caption](TObject*) { clicked.push_back(caption); };
+        parent->Add(e);
+        return e;
+    };
+    add(&menu, "Rename", true);
+    add(&menu, "Hidden", false);
+    TMenuItem* convert = add(&menu, "Convert", true);
+    add(convert, "to JPEG", true);
+    env->Aselecteditems = &menu;
+    {
+        tNVTreeList t(nullptr, env.get(), false);
+        TMenuItem* items = t.Popup()->Items();
+        ASSERT_EQ(items->Count(), 2);
+        EXPECT_EQ(items->Items(0)->Caption(), "Rename");
+        EXPECT_EQ(items->Items(0)->Hint(), "Rename hint");
+        ASSERT_EQ(items->Items(1)->Count(), 1);
+        items->Items(1)->Items(0)->Click();
+        items->Items(0)->Click();
+        EXPECT_EQ(clicked, (std::vector<std::string>{"to JPEG", "Rename"}));
+    }
+    env->Aselecteditems = nullptr;
+}
