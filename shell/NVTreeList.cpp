@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -268,13 +269,19 @@ void tNVTreeList::measureRowHeight() {
 
 void tNVTreeList::Resize() {
     tnvpanel::Resize();
-    if (list_) list_->Invalidate();
+    if (list_) repaintRows();
+}
+
+void tNVTreeList::repaintRows() {
+    // The rows are drawn on the list's viewport: that is what must repaint.
+    list_->Invalidate();
+    if (QWidget* rows = list_->ClientWidget()) rows->update();
 }
 
 void tNVTreeList::SetTab(int x) {
     tab_ = std::max(60, x);
     if (marker_) marker_->setposx(tab_);
-    if (list_) list_->Invalidate();
+    if (list_) repaintRows();
 }
 
 // ---------------------------------------------------------------- rows
@@ -384,7 +391,7 @@ void tNVTreeList::SetCurrent(tNVPlayItem* item) {
             list_->SetTopIndex(row);
         else
             scrollTo(row);
-        list_->Invalidate();
+        repaintRows();
     }
     if (env_ && env_->yesathumbwasclicked && item && item->Selectable) {
         env_->yesathumbwasclicked = false;
@@ -740,13 +747,13 @@ void tNVTreeList::listDragOver(TObject* source, int x, int y, bool& accept) {
 void tNVTreeList::drawDropMark(int y, bool into) {
     dropMarkY_ = y;
     dropInto_ = into;
-    list_->Invalidate();
+    repaintRows();
 }
 
 void tNVTreeList::eraseDropMark() {
     if (dropMarkY_ < 0) return;
     dropMarkY_ = -1;
-    list_->Invalidate();
+    repaintRows();
 }
 
 void tNVTreeList::endDrag() {

@@ -190,6 +190,7 @@ private:
     void log(const std::string& what) const;
     bool selectableForAll(int row) const;
     void measureRowHeight();
+    void repaintRows();
 
     tNVEnvironment* env_;
     tnvspeedbut* topButton_ = nullptr;

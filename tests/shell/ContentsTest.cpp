@@ -3,6 +3,7 @@
 // playlist, the split and the page strip.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -643,4 +644,22 @@ TEST_F(Contents, ThePopupCopiesTheVisibleSelectedItemsEntries) {
         EXPECT_EQ(clicked, (std::vector<std::string>{"to JPEG", "Rename"}));
     }
     env->Aselecteditems = nullptr;
+}
+
+TEST_F(Contents, TheCurrentRowIsWrittenInWhite) {
+    std::vector<tNVPlayItem*> p;
+    for (int i = 0; i < 3; ++i) p.push_back(picture(root(), "picture" + std::to_string(i)));
+    rebuild();
+    tree->SetCurrent(p[1]);
+    ASSERT_TRUE(tree->CurrentFound());
+    const QImage shot = tree->List()->ClientWidget()->grab().toImage();
+    auto whiteIn = [&](int row) {
+        const TRect r = tree->List()->ItemRect(row);
+        int white = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = 20; x < 120; ++x) white += shot.pixelColor(x, y) == QColor(Qt::white);
+        return white;
+    };
+    EXPECT_GT(whiteIn(1), 5);
+    EXPECT_EQ(whiteIn(0), 0);
 }

@@ -128,6 +128,7 @@ TEST(OpenToPlay, AFoldersPicturesAreSavedShownAndPlayedByAClick) {
         tNVPicture* shown = lm->Displayed().front();
         EXPECT_EQ(shown->PlayItem(), green);
         EXPECT_EQ(tree->CurrentRow(), greenRow);
+        EXPECT_TRUE(tree->CurrentFound());
         if (TBitmap* bmp = shown->GetBitmap()) {
             // The pane shows the picture (its own pixels, the middle one).
             ASSERT_GT(bmp->Width(), 0);

@@ -1,0 +1,83 @@
+// contentsgallery: the main window as the program starts it, with the given
+// files opened as the open panel opens them (request 29) and the first
+// picture of the contents clicked, for looking at the contents panel on a
+// real display. Not installed; built beside the tests.
+//   contentsgallery FILE...   runs until the main window is closed
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVRepository.h"
+#include "imaging/NVFormats.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BitmapCanvas.h"
+#include "platform/ui/QtClipboard.h"
+#include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtScheduler.h"
+#include "shell/NVListMan.h"
+#include "shell/NVListbox1.h"
+#include "shell/NVTreeList.h"
+#include "shell/paneplay.h"
+#include "shell/splashhh.h"
+#include "viewer/NVViewerClasses.h"
+
+namespace {
+
+void clickAt(QWidget* w, QPoint p) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, p, w->mapToGlobal(p), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace orv;
+    TApplication app(argc, argv);
+    app.SetTitle("Orvinel");
+    ui::InstallQtDialogs();
+    ui::InstallBitmapCanvasFactory();
+    ui::InstallQtClipboard();
+    ui::InstallQtScheduler();
+    RegisterImagingFormats();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
+    RegisterViewerClasses();
+
+    TForm2 splash(nullptr);
+    app.SetMainForm(&splash);
+    splash.Show();
+    TForm1 form(nullptr, &splash);
+    form.Show();
+    QTimer::singleShot(500, [&form, argc, argv] {
+        tNVEnvironment* env = form.Environment();
+        env->openfilelist.Clear();
+        for (int i = 1; i < argc; ++i) env->openfilelist.Add(argv[i]);
+        env->Request(&form, 29);
+        env->openfilelist.Clear();
+        tNVTreeList* tree = form.ListManager()->ContentsPanel()->FirstTree();
+        for (int r = 0; r < tree->List()->Count(); ++r) {
+            tNVPlayItem* item = tree->ItemAt(r);
+            if (!item || item->TypeTag != "jpeg") continue;
+            const TRect rect = tree->List()->ItemRect(r);
+            clickAt(tree->List()->ClientWidget(), QPoint(40, rect.Top + rect.Height() / 2));
+            auto* current = dynamic_cast<tNVPlayItem*>(env->currentitem);
+            std::fprintf(stderr, "clicked row %d: %s\n", r, current ? current->Name.c_str() : "nothing shown");
+            break;
+        }
+    });
+    QTimer::singleShot(1500, [&form] {
+        tNVTreeList* tree = form.ListManager()->ContentsPanel()->FirstTree();
+        auto* current = dynamic_cast<tNVPlayItem*>(form.Environment()->currentitem);
+        std::fprintf(stderr, "later: row %d found %d shown %s painting %d\n", tree->CurrentRow(), tree->CurrentFound(),
+                     current ? current->Name.c_str() : "nothing", tree->Painting());
+    });
+    return app.Run();
+}
