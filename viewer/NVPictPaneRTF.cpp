@@ -43,6 +43,18 @@ tnvPictPaneRTF::tnvPictPaneRTF(tNVEnvironment* env, const std::string& name, TWi
     PlaceChildren();
 }
 
+tnvPictPaneRTF::~tnvPictPaneRTF() {
+    // Saved here, while the pane is still an RTF pane: the text pane's own
+    // save would hand the document on as plain text.
+    Destroying = true;
+    try {
+        if (Editor->Modified()) SaveText();
+    } catch (const std::exception& e) {
+        Log(std::string("saving on close failed: ") + e.what());
+    }
+    Editor->SetModified(false);
+}
+
 std::string tnvPictPaneRTF::WorkFolder() const {
     return ExcludeTrailingPathDelimiter(tNVEnvironment::WorkingFolder(""));
 }

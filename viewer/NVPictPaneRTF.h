@@ -18,6 +18,8 @@ class TStringList;
 class tnvPictPaneRTF : public tnvPictPaneTxt {
 public:
     tnvPictPaneRTF(tNVEnvironment* env, const std::string& name, TWinControl* owner);
+    /// Saves the document (as RTF) when it was edited.
+    ~tnvPictPaneRTF() override;
 
     TRichEdit* PlainEditor = nullptr;
     THtmlView* HtmlView = nullptr;

@@ -210,6 +210,22 @@ TEST(RtfPane, ViewingTrimsBlankParagraphsButWritesNothing) {
     EXPECT_EQ(d.paragraphs[1].align, TRtfAlign::Centre);
 }
 
+TEST(RtfPane, AnEditedDocumentIsSavedAsRtfWhenThePaneGoes) {
+    TextWorld w("rtf", kTrimmed);
+    w.Load();
+    std::vector<std::string> handedOn;
+    w.RtfPane()->OnSaveText = [&](TObject*, const std::string& s) { handedOn.push_back(s); };
+    w.RtfPane()->Editor->SetSelStart(0);
+    w.RtfPane()->Editor->SetSelText("New ");
+    w.controller.reset();
+    QApplication::processEvents();
+    TRtfDocument d;
+    EXPECT_TRUE(ReadRtfDocument(orvtest::ReadFile(w.file), d).header);
+    ASSERT_EQ(d.paragraphs.size(), 2u);
+    EXPECT_EQ(d.paragraphs[0].Text(), "New Hello World and more");
+    EXPECT_TRUE(handedOn.empty());
+}
+
 TEST(RtfPane, ToolbarThroughClicks) {
     TScriptedDialogs dialogs;
     TextWorld w("rtf", kTrimmed);
