@@ -18,8 +18,10 @@
 #include "platform/ui/Screen.h"
 #include "shell/Framecolor.h"
 #include "shell/NVDisplayMan.h"
+#include "shell/NVListControl.h"
 #include "shell/NVListMan.h"
 #include "shell/frame14splash.h"
+#include "controls/nvspeedBut.h"
 #include "shell/adjustbar.h"
 #include "shell/keymap.h"
 #include "shell/panemenu.h"
@@ -178,17 +180,26 @@ void TForm1::FormCreate(TObject*) {
     if (!env_->lastfolder.empty()) env_->AddRecentFolder(env_->lastfolder);
     // 19. The panel layout.
     panelMan_ = std::make_unique<tNVPanelMan>(env_.get(), this);
-    status_ = new TLabel(this);
-    status_->SetParent(panelMan_->ListControl());
-    status_->SetAlign(TAlign::alClient);
-    status_->SetTransparent(true);
-    status_->SetLayout(TTextLayout::tlCenter);
+    // The autoplay control fills the status strip's slot; its status line
+    // is the window's.
+    autoplay_ = new tNVListControl(panelMan_->ListControl(), true, env_.get());
+    autoplay_->SetParent(panelMan_->ListControl());
+    autoplay_->SetAlign(TAlign::alClient);
+    autoplay_->OnPlay = [this](TObject* s, int n, bool ahead, bool shift) { env_->HandlePlayInt(s, n, ahead, shift); };
+    env_->AListcon = autoplay_;
+    status_ = autoplay_->StatusLine();
     hooks_->status = std::make_unique<StatusLine>(status_);
     env_->statuslabel = hooks_->status.get();
     // 20. The adjustment bar's panels: the categories beside the contents,
     // the bar at the foot of the viewing frame.
     bar_ = std::make_unique<tNVAdjustBar>(env_.get(), panelMan_->ContentsArea(), panelMan_->ViewingFrame());
     keys_ = std::make_unique<tNVKeyMap>(env_.get(), menu_.get(), bar_.get());
+    // With the bar shown the autoplay control gives up its "Full screen"
+    // button and its play control.
+    bar_->OnToggled = [this](bool shown) {
+        autoplay_->FullScreenButton()->SetVisible(!shown);
+        autoplay_->PlaySlot()->SetVisible(!shown);
+    };
     // 21. The display manager: the side bar, the frames and the list manager.
     dm_ = std::make_unique<tNVDisplayManager>(env_.get(), this);
     dm_->WelcomeFrame()->HelpFile = helpFile_;
@@ -198,6 +209,10 @@ void TForm1::FormCreate(TObject*) {
     tNVPanelMan* pm = panelMan_.get();
     lm->hooks.FitContentsArea = [pm] { pm->FitContentsArea(); };
     lm->hooks.CloseMainWindow = [this] { Close(); };
+    lm->hooks.PressRunButton = [this] { autoplay_->OnRunBut(); };
+    lm->hooks.OpenAutoplayCover = [this](bool open) {
+        if (open == autoplay_->closed) autoplay_->clickcover(autoplay_);
+    };
     lm->hooks.ShowMenus = [this] {
         TMenuItem* root = menu_->MainMenu1->Items();
         for (int i = 0; i < root->Count(); ++i) root->Items(i)->SetVisible(true);
@@ -304,6 +319,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
         menu_->SetDisplayManager(nullptr);
     }
     if (keys_) keys_->SetDisplayManager(nullptr);
+    if (env_ && env_->AListcon == autoplay_) env_->AListcon = nullptr;
     if (Visible() && env_) {
         env_->SaveSettings();
         dm_.reset();

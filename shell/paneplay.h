@@ -23,6 +23,7 @@ class tNVListManager;
 class tNVPanelMan;
 class tNVMainMenu;
 class tNVKeyMap;
+class tNVListControl;
 
 class TForm1 : public TForm {
 public:
@@ -66,6 +67,7 @@ public:
     /// The main menu with its entries and handlers.
     tNVMainMenu* Menus() const { return menu_.get(); }
     tNVAdjustBar* AdjustBar() const { return bar_.get(); }
+    tNVListControl* Autoplay() const { return autoplay_; }
     /// The adjustment categories the adjustment panels list, in order (the
     /// bar is built from them at start-up).
     std::vector<tNVAdjustBar::Category> AdjustCategories;
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<ui::TScreenSaverInhibit> screensaver_;
     std::unique_ptr<TTimer> saverWatch_;
     TLabel* status_ = nullptr;
+    tNVListControl* autoplay_ = nullptr;
     std::string helpFile_;
     bool firstActivation_ = false;
     bool wasMaximised_ = false;

@@ -1,0 +1,198 @@
+// The autoplay control: the delay table, the move-on rules, start, stop,
+// direction and loop, the one-shot timer and the lights.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVRepository.h"
+#include "controls/NVButtonGroup.h"
+#include "controls/nvspeedBut.h"
+#include "platform/ui/BitmapCanvas.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Timer.h"
+#include "shell/NVListControl.h"
+#include "shell/NVListMan.h"
+#include "tests/support/TestEnv.h"
+
+using namespace orv;
+
+namespace {
+
+class ListControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::InstallBitmapCanvasFactory();
+        RegisterCollectionClasses();
+        RegisterPlayItemKinds();
+        env = std::make_unique<tNVEnvironment>(nullptr);
+        env->Settingup = false;
+        env->OnRequest = [this](TObject*, int code) { log.push_back("REQ " + std::to_string(code)); };
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 900, 200);
+        lc = new tNVListControl(form.get(), true, env.get());
+        lc->SetParent(form.get());
+        lc->SetBounds(0, 0, 800, 24);
+        lc->OnPlay = [this](TObject*, int n, bool ahead, bool shift) {
+            log.push_back("PLAY " + std::to_string(n) + (ahead ? " ahead" : "") + (shift ? " shift" : ""));
+        };
+        lc->OnPlayLights = [this](TColor c) { lightsSeen.push_back(c); };
+        form->Show();
+    }
+    void TearDown() override {
+        form.reset();
+        FreeStores(*env);
+    }
+    // Makes `item` the watched current item.
+    void watch(tNVPlayItem* item) {
+        env->currentitem = item;
+        env->ActionNotifyEvents(nullptr);
+    }
+    std::unique_ptr<tNVEnvironment> env;
+    std::unique_ptr<TForm> form;
+    tNVListControl* lc = nullptr;
+    std::vector<std::string> log;
+    std::vector<TColor> lightsSeen;
+};
+
+bool hasPixel(QWidget* w, QColor c) {
+    const QImage img = w->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == c) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ListControlDelays, SpeedToInterval) {
+    const struct {
+        int speed, ms;
+    } rows[] = {{0, 300000}, {1, 120000}, {2, 60000}, {3, 30000}, {4, 15000}, {5, 7500}, {6, 4000},
+                {7, 2000},   {8, 1000},   {9, 500},   {10, 5},     {11, 500},  {-1, 500}};
+    for (const auto& r : rows) EXPECT_EQ(tNVListControl::DelayOf(r.speed), r.ms) << r.speed;
+}
+
+TEST_F(ListControl, SpeedSetterStoresTheSpeedAndTheTimerInterval) {
+    lc->Clicked(29, false);
+    EXPECT_EQ(lc->Speed(), 9);
+    EXPECT_EQ(env->replayspeed, 9);
+    EXPECT_EQ(lc->StepTimer().Interval(), 500);
+    lc->Clicked(30, false);
+    EXPECT_EQ(lc->StepTimer().Interval(), 5);
+    EXPECT_EQ(lc->StepTimer().EffectiveInterval(), TTimer::MinInterval);
+    EXPECT_NE(lc->StatusLine()->Caption().find(" Speed = 10"), std::string::npos);
+}
+
+TEST_F(ListControl, StartOnAnUnplayableRowPlaysOrStepsThenLooksAhead) {
+    lc->start();
+    EXPECT_TRUE(lc->Active());
+    EXPECT_TRUE(env->Autorun);
+    EXPECT_EQ(log, (std::vector<std::string>{"PLAY -2", "REQ 13", "PLAY 2 ahead"}));
+    EXPECT_EQ(lightsSeen, std::vector<TColor>{0x00FF00});
+    log.clear();
+    lc->OnRunBut();  // running: stops
+    EXPECT_FALSE(lc->Active());
+    EXPECT_FALSE(env->Autorun);
+    EXPECT_EQ(log, (std::vector<std::string>{"REQ 11"}));
+    EXPECT_EQ(lightsSeen.back(), TColor(0x0000FF));
+    EXPECT_EQ(lc->StatusLine()->Caption().rfind("Autoplay status:   Idle     Speed = ", 0), 0u);
+}
+
+TEST_F(ListControl, MoveOnRules) {
+    lc->setspeed(9);
+    auto movie = std::make_unique<tNVPlayItemMPEG>(env.get(), "/tmp/clip.mpg", nullptr, "", "clip");
+    auto picture = std::make_unique<tNVPlayItemJPEG>(env.get(), "/tmp/pic.jpg", nullptr, "", "pic");
+    auto music = std::make_unique<tNVPlayItemRM>(env.get(), "/tmp/song.ra", nullptr, "", "song");
+    movie->TypeTag = "mpeg";
+    lc->start();
+    // A movie at 100 moves on after 100 ms.
+    watch(movie.get());
+    lc->OnNotify(movie.get(), 50);
+    EXPECT_FALSE(lc->StepTimer().Enabled());
+    lc->OnNotify(movie.get(), 100);
+    EXPECT_TRUE(lc->StepTimer().Enabled());
+    EXPECT_EQ(lc->StepTimer().Interval(), 100);
+    EXPECT_EQ(lc->Progress(), 0);
+    lc->StepTimer().SetEnabled(false);
+    // A picture waits for the delay.
+    watch(picture.get());
+    lc->OnNotify(movie.get(), 100);  // not the watched one: ignored
+    EXPECT_FALSE(lc->StepTimer().Enabled());
+    lc->OnNotify(picture.get(), 100);
+    EXPECT_TRUE(lc->StepTimer().Enabled());
+    EXPECT_EQ(lc->StepTimer().Interval(), 500);
+    lc->StepTimer().SetEnabled(false);
+    // Music moves on at once with move-on-from-sound, whatever the progress.
+    watch(music.get());
+    env->DontQueue = true;
+    lc->OnNotify(music.get(), 10);
+    EXPECT_EQ(lc->StepTimer().Interval(), 100);
+    EXPECT_TRUE(lc->StepTimer().Enabled());
+    lc->StepTimer().SetEnabled(false);
+    env->DontQueue = false;
+    lc->OnNotify(music.get(), 10);
+    EXPECT_FALSE(lc->StepTimer().Enabled());
+    // Idle: nothing starts.
+    lc->stop();
+    watch(picture.get());
+    lc->OnNotify(picture.get(), 100);
+    EXPECT_FALSE(lc->StepTimer().Enabled());
+    env->currentitem = nullptr;
+}
+
+TEST_F(ListControl, TheTickStepsOnceAndWaitsForTheNextReport) {
+    lc->setspeed(10);
+    auto picture = std::make_unique<tNVPlayItemJPEG>(env.get(), "/tmp/pic.jpg", nullptr, "", "pic");
+    lc->start();
+    watch(picture.get());
+    lc->OnNotify(picture.get(), 100);
+    log.clear();
+    QTest::qWait(60);
+    EXPECT_FALSE(lc->StepTimer().Enabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"PLAY 2", "PLAY 2 ahead"}));
+    QTest::qWait(60);
+    EXPECT_EQ(log.size(), 2u);  // one-shot
+    env->currentitem = nullptr;
+}
+
+TEST_F(ListControl, ThreeDirectionChangesComeBackToForward) {
+    const char* seen[] = {"     Reverse ", "     Random ", "     Forward "};
+    for (const char* d : seen) {
+        lc->OnDirBut();
+        EXPECT_NE(lc->StatusLine()->Caption().find(d), std::string::npos) << d;
+    }
+    EXPECT_EQ(env->Fwd, 0);
+    lc->start();
+    log.clear();
+    lc->Clicked(5, false);  // running: one step in the new direction
+    EXPECT_EQ(log, std::vector<std::string>{"PLAY 1"});
+    lc->Clicked(3, true);
+    EXPECT_EQ(log.back(), "PLAY 2 shift");
+    lc->Clicked(39, false);  // no such direction
+    EXPECT_EQ(env->Fwd, 1);
+}
+
+TEST_F(ListControl, TheLoopLightIsGreenWhenLoopingAndRedWhenNot) {
+    tNVButtonGroup* g = lc->DirLoopGroup();
+    g->SetParent(form.get());
+    g->Show();
+    g->SetBounds(0, 50, 140, 24);
+    g->Relayout();
+    QWidget* loop = g->butlist()[1]->Widget();
+    env->Loop = false;
+    lc->OnLoopBut();
+    EXPECT_TRUE(env->Loop);
+    EXPECT_NE(lc->StatusLine()->Caption().find("   Loop=on"), std::string::npos);
+    EXPECT_TRUE(hasPixel(loop, QColor(0, 255, 0)));
+    EXPECT_FALSE(hasPixel(loop, QColor(255, 0, 0)));
+    lc->OnLoopBut();
+    EXPECT_TRUE(hasPixel(loop, QColor(255, 0, 0)));
+    EXPECT_FALSE(hasPixel(loop, QColor(0, 255, 0)));
+}
