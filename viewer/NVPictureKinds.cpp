@@ -5,6 +5,7 @@
 #include "controls/NVNodeListBox.h"
 #include "viewer/NVPictPaneCAT.h"
 #include "viewer/NVPictPaneRTF.h"
+#include "viewer/NVPictPaneRM.h"
 
 namespace orv {
 
@@ -89,9 +90,13 @@ tNVPictureRM::tNVPictureRM(tNVEnvironment* env, const std::string& name) : tNVPi
 tNVPictureRM::~tNVPictureRM() {
     try {
         BeginDestroy();
+        // The program closes while the item and the environment are known.
+        if (auto* rm = dynamic_cast<tnvPictPaneRM*>(pane_)) rm->CloseProgram();
     } catch (...) {
     }
 }
+
+tNVProgramPane* tNVPictureRM::ProgramPane() { return dynamic_cast<tnvPictPaneRM*>(pane_); }
 
 void tNVPictureRM::Stop() {
     if (pane_) pane_->pause();

@@ -56,6 +56,8 @@ class tNVPictureRM : public tNVPictureBase {
 public:
     tNVPictureRM(tNVEnvironment* env, const std::string& name);
     ~tNVPictureRM() override;
+    /// The pane, as the environment looks for panes sharing a program.
+    tNVProgramPane* ProgramPane() override;
     void Stop() override;
     void Resume() override;
 };

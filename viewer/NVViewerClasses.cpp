@@ -6,6 +6,7 @@
 #include "viewer/NVPictPaneCAT.h"
 #include "viewer/NVPictPaneRTF.h"
 #include "viewer/NVPictPaneTxt.h"
+#include "viewer/NVPictPaneRM.h"
 #include "viewer/NVPictureJPEG.h"
 #include "viewer/NVPictureKinds.h"
 
@@ -25,6 +26,10 @@ void RegisterController(const std::string& cls) {
 void RegisterViewerClasses() {
     // The panes first (RegisterPaneClass), then the controllers.
     // A pane already registered for a class (a test's stand-in) stays.
+    if (!PaneRegistered("rm"))
+        RegisterPaneClass("rm", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
+            return new tnvPictPaneRM(env, name, owner);
+        });
     if (!PaneRegistered("cat"))
         RegisterPaneClass("cat", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
             return new tnvPictPaneCAT(env, name, owner);

@@ -52,7 +52,7 @@ struct Kinds {
 
 TEST(PictureKinds, WithoutTheirPanesThePlayingKindsHaveNoController) {
     World w;  // registers the viewer's classes with the panes built so far
-    for (const char* tag : {"mpeg", "rm", "music"})
+    for (const char* tag : {"mpeg"})
         EXPECT_EQ(MakePicture(tag, &w.env, "x"), nullptr) << tag;
     // Texts have their panes.
     std::unique_ptr<tNVPicture> text(MakePicture("txt", &w.env, "x")), rtf(MakePicture("rtf", &w.env, "x"));

@@ -1,0 +1,257 @@
+#include "platform/base/ExternalPrograms.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace orv {
+
+namespace {
+
+/// Runs argv without a shell and returns its first output line, "" on
+/// failure. The output read is bounded.
+std::string FirstLineOf(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    if (rc == 0) {
+        char buf[512];
+        ssize_t n;
+        while (out.size() < 4096 && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (rc != 0) return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    const size_t end = out.find('\n');
+    return end == std::string::npos ? out : out.substr(0, end);
+}
+
+std::vector<std::string> DataFolders() {
+    std::vector<std::string> out;
+    const char* home = std::getenv("HOME");
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome) out.emplace_back(dataHome);
+    else if (home) out.push_back(std::string(home) + "/.local/share");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    std::stringstream ss(list);
+    std::string d;
+    while (std::getline(ss, d, ':'))
+        if (!d.empty()) out.push_back(d);
+    return out;
+}
+
+/// The Exec line split as the desktop entry format quotes it.
+std::vector<std::string> SplitExec(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool inQuotes = false, have = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inQuotes) {
+            if (c == '\\' && i + 1 < line.size()) cur += line[++i];
+            else if (c == '"') inQuotes = false;
+            else cur += c;
+        } else if (c == '"') {
+            inQuotes = have = true;
+        } else if (c == ' ' || c == '\t') {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+        } else {
+            cur += c;
+            have = true;
+        }
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+std::string FileUrl(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+/// The process group and state of process `pid` from /proc; false when it
+/// is gone.
+bool ProcessGroupOf(const std::string& pid, int& group, char& state) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string s;
+    if (!std::getline(in, s)) return false;
+    const size_t close = s.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(s.substr(close + 1));
+    int ppid = 0;
+    rest >> state >> ppid >> group;
+    return static_cast<bool>(rest);
+}
+
+/// The running members of the group.
+std::vector<std::string> GroupMembers(int group) {
+    std::vector<std::string> out;
+    DIR* d = opendir("/proc");
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        int g = 0;
+        char state = 0;
+        if (ProcessGroupOf(name, g, state) && g == group && state != 'Z' && state != 'X') out.push_back(name);
+    }
+    closedir(d);
+    return out;
+}
+
+}  // namespace
+
+bool DefaultProgramFor(const std::string& file, TDesktopProgram& program) {
+    const std::string mime = FirstLineOf({"xdg-mime", "query", "filetype", file});
+    if (mime.empty()) return false;
+    const std::string id = FirstLineOf({"xdg-mime", "query", "default", mime});
+    if (id.empty() || id.find('/') != std::string::npos) return false;
+    for (const std::string& folder : DataFolders()) {
+        std::ifstream in(folder + "/applications/" + id);
+        if (!in) continue;
+        std::string line, exec, name;
+        bool inEntry = false;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                inEntry = line == "[Desktop Entry]";
+                continue;
+            }
+            if (!inEntry) continue;
+            if (line.rfind("Exec=", 0) == 0 && exec.empty()) exec = line.substr(5);
+            else if (line.rfind("Name=", 0) == 0 && name.empty()) name = line.substr(5);
+        }
+        if (exec.empty()) return false;
+        program.id = id;
+        program.name = name.empty() ? id : name;
+        program.exec = SplitExec(exec);
+        return !program.exec.empty();
+    }
+    return false;
+}
+
+std::vector<std::string> ProgramArguments(const TDesktopProgram& program, const std::string& file) {
+    std::vector<std::string> out;
+    bool placed = false;
+    for (const std::string& arg : program.exec) {
+        if (arg == "%f" || arg == "%F") {
+            out.push_back(file);
+            placed = true;
+            continue;
+        }
+        if (arg == "%u" || arg == "%U") {
+            out.push_back(FileUrl(file));
+            placed = true;
+            continue;
+        }
+        std::string a;
+        for (size_t i = 0; i < arg.size(); ++i) {
+            if (arg[i] != '%' || i + 1 >= arg.size()) {
+                a += arg[i];
+                continue;
+            }
+            const char code = arg[++i];
+            if (code == '%') a += '%';
+            else if (code == 'f' || code == 'F') {
+                a += file;
+                placed = true;
+            } else if (code == 'u' || code == 'U') {
+                a += FileUrl(file);
+                placed = true;
+            }
+        }
+        if (!a.empty()) out.push_back(a);
+    }
+    if (!out.empty() && !placed) out.push_back(file);
+    return out;
+}
+
+int StartInOwnGroup(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    return rc == 0 ? static_cast<int>(pid) : -1;
+}
+
+bool GroupAlive(int group) {
+    if (group <= 0) return false;
+    int status = 0;
+    while (waitpid(-group, &status, WNOHANG) > 0) {
+    }
+    return !GroupMembers(group).empty();
+}
+
+bool GroupHoldsFile(int group, const std::string& file) {
+    if (group <= 0 || file.empty()) return false;
+    struct stat target {};
+    if (stat(file.c_str(), &target) != 0) return false;
+    for (const std::string& pid : GroupMembers(group)) {
+        const std::string fdDir = "/proc/" + pid + "/fd";
+        DIR* d = opendir(fdDir.c_str());
+        if (!d) continue;
+        bool holds = false;
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            struct stat st {};
+            if (stat((fdDir + "/" + e->d_name).c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+                st.st_ino == target.st_ino) {
+                holds = true;
+                break;
+            }
+        }
+        closedir(d);
+        if (holds) return true;
+    }
+    return false;
+}
+
+void TerminateGroup(int group) {
+    if (group > 0) kill(-group, SIGTERM);
+}
+
+}  // namespace orv
