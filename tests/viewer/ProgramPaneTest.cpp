@@ -120,7 +120,13 @@ struct Program {
         world.env.DiagListbox = box;
     }
     ~Program() {
+        std::vector<int> groups;
+        for (auto& s : shown)
+            if (auto* b = dynamic_cast<tNVPictureBase*>(s.controller.get()))
+                groups.push_back(static_cast<tnvPictPaneRM*>(b->Pane())->StartedGroup());
         for (auto& s : shown) s.controller.reset();
+        // What the items started has been asked to end: reap it.
+        WaitFor([&] { return std::none_of(groups.begin(), groups.end(), [](int g) { return g > 0 && Running(g); }); });
         QCoreApplication::processEvents();
         world.env.DiagListbox = nullptr;
         world.env.aPicObjects = nullptr;
