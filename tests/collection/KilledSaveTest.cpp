@@ -118,13 +118,18 @@ void runTrial(bool namedFallback) {
     const auto whole = childSave(t, std::chrono::microseconds(-1), finished);
     ASSERT_TRUE(finished);
     std::mt19937 rng(20000);
-    int killed = 0, oldLists = 0, oldPics = 0;
-    for (int run = 0; run < runs; ++run) {
+    int killed = 0, oldLists = 0, oldPics = 0, done = 0;
+    // On a loaded machine the measured save can take longer than the ones
+    // that follow, so every kill point may come too late: then more runs
+    // kill earlier, until one save was cut short.
+    for (int run = 0; run < runs || (killed == 0 && run < runs + 20); ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         AtomicWriteFile(t.list, oldList);
         AtomicWriteFile(t.picture, oldPic);
-        std::uniform_int_distribution<long> at(0, long(whole.count()));
+        const long span = run < runs ? long(whole.count()) : long(whole.count()) / 8;
+        std::uniform_int_distribution<long> at(0, span);
         childSave(t, std::chrono::microseconds(at(rng)), finished);
+        ++done;
         if (!finished) ++killed;
         const std::string list = orvtest::ReadFile(t.list), pic = orvtest::ReadFile(t.picture);
         oldLists += list == oldList;
@@ -138,7 +143,7 @@ void runTrial(bool namedFallback) {
     }
     std::printf("killed %d of %d saves (%s); after them %d playlists and %d pictures were the old version, "
                 "the rest the new one, all whole\n",
-                killed, runs, namedFallback ? "named temporaries" : "unnamed files", oldLists, oldPics);
+                killed, done, namedFallback ? "named temporaries" : "unnamed files", oldLists, oldPics);
     EXPECT_GT(killed, 0) << "no save was killed: the trial proves nothing";
     SetSaveNamedFallback(false);
 }
