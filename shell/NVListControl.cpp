@@ -3,6 +3,7 @@
 #include "collection/NVPlayItem.h"
 #include "collection/NVPlayItemKinds.h"
 #include "controls/NVButtonGroup.h"
+#include "shell/NVBigNav.h"
 #include "controls/NVslider.h"
 #include "controls/nvspeedBut.h"
 #include "platform/ui/Label.h"
@@ -114,10 +115,12 @@ std::string tNVListControl::StatusText() const {
 void tNVListControl::showStatus() {
     status_->SetCaption(StatusText());
     if (OnPlayStatus) OnPlayStatus(speed_);
+    if (Navigator) Navigator->updatestatus(speed_);
 }
 
 void tNVListControl::lights(TColor c) {
     if (OnPlayLights) OnPlayLights(c);
+    if (Navigator) Navigator->setindcol(c);
 }
 
 void tNVListControl::loopLight() { dirLoop_->SetIndCol(1, env_->Loop ? kGreen : kRed); }

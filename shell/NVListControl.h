@@ -18,6 +18,7 @@ namespace orv {
 
 class TLabel;
 class TTimer;
+class tNVBigNav;
 class tNVButtonGroup;
 class tNVslider;
 class tnvspeedbut;
@@ -34,6 +35,9 @@ public:
     /// The start/stop lights and the speed shown by the play controls.
     std::function<void(TColor)> OnPlayLights;
     std::function<void(int speed)> OnPlayStatus;
+    /// The full-screen navigator, whose lights and speed follow this
+    /// control's (not owned; may be nullptr).
+    tNVBigNav* Navigator = nullptr;
 
     /// The play control's and the navigator's button codes.
     void Clicked(int n, bool shift);

@@ -18,6 +18,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Framecolor.h"
 #include "shell/NVDisplayMan.h"
+#include "shell/NVBigNav.h"
 #include "shell/NVListControl.h"
 #include "shell/NVListMan.h"
 #include "shell/frame14splash.h"
@@ -187,6 +188,15 @@ void TForm1::FormCreate(TObject*) {
     autoplay_->SetAlign(TAlign::alClient);
     autoplay_->OnPlay = [this](TObject* s, int n, bool ahead, bool shift) { env_->HandlePlayInt(s, n, ahead, shift); };
     env_->AListcon = autoplay_;
+    // The full-screen navigator drives the same slide show.
+    auto* nav = new tNVBigNav(panelMan_->ViewingFrame(), env_.get(), menu_->EditCurrentPlayitem1);
+    nav->SetParent(panelMan_->ViewingFrame());
+    nav->SetLeft(10);
+    nav->SetTop(10);
+    nav->Hide();
+    nav->OnPlay = autoplay_->OnPlay;
+    nav->onclicked = [this](int n, bool shift) { autoplay_->Clicked(n, shift); };
+    autoplay_->Navigator = nav;
     status_ = autoplay_->StatusLine();
     hooks_->status = std::make_unique<StatusLine>(status_);
     env_->statuslabel = hooks_->status.get();

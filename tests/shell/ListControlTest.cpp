@@ -17,6 +17,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
+#include "platform/ui/Menus.h"
+#include "shell/NVBigNav.h"
 #include "shell/NVListControl.h"
 #include "shell/NVListMan.h"
 #include "tests/support/TestEnv.h"
@@ -195,4 +197,47 @@ TEST_F(ListControl, TheLoopLightIsGreenWhenLoopingAndRedWhenNot) {
     lc->OnLoopBut();
     EXPECT_TRUE(hasPixel(loop, QColor(255, 0, 0)));
     EXPECT_FALSE(hasPixel(loop, QColor(0, 255, 0)));
+}
+
+TEST_F(ListControl, TheNavigatorsMenuCopiesTheEditMenuAndReturnsToNormalDisplay) {
+    TPopupMenu source(nullptr);
+    TMenuItem* edit = source.Items();
+    std::vector<std::string> ran;
+    auto add = [&](TMenuItem* parent, const std::string& caption, bool visible) {
+        auto* e = new TMenuItem(&source);
+        e->SetCaption(caption);
+        e->SetVisible(visible);
+        e->OnClick = [&ran, caption](TObject*) { ran.push_back(caption); };
+        parent->Add(e);
+        return e;
+    };
+    TMenuItem* align = add(edit, "Alignment", true);
+    add(align, "Top left", true);
+    add(align, "gone", false);
+    add(edit, "Crop", true);
+    auto* nav = new tNVBigNav(form.get(), env.get(), edit);
+    nav->SetParent(form.get());
+    EXPECT_EQ(nav->Width(), 280);
+    EXPECT_EQ(nav->Height(), 18);
+    TMenuItem* root = nav->Popup()->Items();
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_EQ(root->Items(0)->Caption(), "Return to normal display");
+    EXPECT_EQ(root->Items(2)->Caption(), "Quit application");
+    TMenuItem* copies = root->Items(1);
+    ASSERT_EQ(copies->Count(), 2);
+    ASSERT_EQ(copies->Items(0)->Count(), 1);  // the hidden sub-entry is left out
+    copies->Items(0)->Items(0)->Click();
+    copies->Items(1)->Click();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Top left", "Crop"}));
+    root->Items(0)->Click();
+    EXPECT_EQ(log, std::vector<std::string>{"REQ 32"});
+    // The lights of a start reach the navigator too.
+    std::vector<TColor> navLights;
+    nav->OnSetIndCol = [&](TColor c) { navLights.push_back(c); };
+    nav->onclicked = [this](int n, bool shift) { lc->Clicked(n, shift); };
+    lc->Navigator = nav;
+    nav->playclicked(2, false);
+    EXPECT_TRUE(lc->Active());
+    EXPECT_EQ(navLights, std::vector<TColor>{0x00FF00});
+    lc->Navigator = nullptr;
 }
