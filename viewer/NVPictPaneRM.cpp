@@ -12,8 +12,8 @@
 #include "platform/base/ExternalPrograms.h"
 #include "platform/base/Format.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/FileIcons.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Timer.h"
@@ -105,9 +105,7 @@ void tnvPictPaneRM::LoadFile(const std::string& filename, const std::string& cap
     scale = 1;
     tempfile = filename;
     TBitmap picture(30, 30, TPixelFormat::pf24bit);
-    picture.Canvas().Brush.Color = clBtnFace;
-    picture.Canvas().FillRect(TRect{0, 0, 30, 30});
-    ui::DrawAssociatedIcon(filename, picture);
+    GetFileTypeIcon(filename, 30, picture, clBtnFace);
     icon_->Picture().Assign(picture);
     icon_->Show();
     label_->SetCaption(title_.empty() ? name : title_);

@@ -204,6 +204,15 @@ TEST(ProgramPane, RunsThroughItsStatesAsTheProgramTakesAndLetsGoOfTheFile) {
     EXPECT_EQ(pane->appinst, 33);  // the first program this run started
     EXPECT_TRUE(p.Logged("tune app instance handle = 33"));
     EXPECT_TRUE(pane->Icon()->Visible());
+    {
+        // The icon of the file's type is drawn on the strip's face.
+        const QImage strip = pane->Icon()->Widget()->grab().toImage();
+        const QRgb face = strip.pixel(29, 0);
+        int drawn = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x) drawn += strip.pixel(x, y) != face;
+        EXPECT_GT(drawn, 50);
+    }
 
     pane->Tick();  // the program runs: its window is known
     ASSERT_EQ(pane->State(), 2);
