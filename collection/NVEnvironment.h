@@ -309,11 +309,10 @@ public:
     bool showhisto = false;
     bool printing = false;
     bool yesathumbwasclicked = false;
+    /// alphacrop: crop mode; alphasize: the cropped view after cropping;
+    /// alphasizeb: the second crop flag (set by the finishing button 3).
     bool proxy = false, proxyfill = false, alphacrop = false, alphasize = false, alphasizeb = true;
     bool textonly = false;
-    /// Crop mode, the second crop flag (set by the finishing button 3) and
-    /// the cropped view after cropping.
-    bool cropmode = false, cropmode2 = false, croppedview = false;
     /// While set, every render runs the automatic colour analysis.
     bool autocolour = false;
     /// The red-eye fixes of the current picture (owned; never null).
