@@ -323,6 +323,9 @@ public:
     TCanvas* adjustcanvas = nullptr;
     /// Width of the frame around each thumbnail cell.
     int thumbframe = 5;
+    /// True while the caption editor (the adjustment container's text
+    /// page) shows; unset: never.
+    std::function<bool()> CaptionEditorVisible;
     /// The picture area's background colour: the background colour's three
     /// components.
     TColor PicAreaColour() const { return RGB(bgr, bgg, bgb); }

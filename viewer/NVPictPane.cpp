@@ -41,23 +41,6 @@ const char* const HintResize = "Click and drag edges to resize the pic";
 const char* const HintReorder = "click and drag to reorder page";
 const char* const HintClose = "double click to close picture";
 
-/// The star outline of `points` tips filling w x h; `depth` 0..127 is the
-/// inner radius in 127ths of the outer one.
-std::vector<TPoint> StarPolygon(int w, int h, int depth, int points) {
-    points = std::clamp(points, 3, 64);
-    depth = std::clamp(depth, 0, 127);
-    std::vector<TPoint> pts;
-    const double cx = w / 2.0, cy = h / 2.0;
-    const double pi = 3.14159265358979323846;
-    for (int i = 0; i < 2 * points; ++i) {
-        double a = -pi / 2 + i * pi / points;
-        double k = (i % 2 == 0) ? 1.0 : depth / 127.0;
-        pts.push_back(TPoint{static_cast<int>(Round(cx + std::cos(a) * cx * k)),
-                             static_cast<int>(Round(cy + std::sin(a) * cy * k))});
-    }
-    return pts;
-}
-
 std::map<std::string, tPaneMaker>& PaneMakers() {
     static std::map<std::string, tPaneMaker> makers;
     return makers;
@@ -276,7 +259,7 @@ void tnvPictPane::ShapeWindow(const std::vector<TPoint>* outline) {
 
     if ((shape == 3 || lastShape_ == 3) && !angles && bw == 0) {
         if (shape == 3)
-            SetWindowRgn(CreatePolygonRgn(StarPolygon(FW, FH, Effects->depth, Effects->vertices),
+            SetWindowRgn(CreatePolygonRgn(StarOutline(FW, FH, Effects->depth, Effects->vertices),
                                           TPolyFillMode::pfWinding));
         else
             SetWindowRgn(CreateRectRgn(0, 0, FW, FH));

@@ -80,6 +80,14 @@ std::unique_ptr<TRegion> RoundRectRegion(int left, int top, int right, int botto
     return rgn;
 }
 
+std::vector<TPoint> StarOutline(int w, int h, int depth, int points) {
+    TNVPixBuf centre(0, 0);  // StarPoints centres on its buffer: (0, 0) here
+    const int n = NVPixFX::StarPoints(centre, w, h, depth, points);
+    std::vector<TPoint> poly = NVPixFX::ShapePolygon(centre, n);
+    for (TPoint& p : poly) p.x += w / 2, p.y += h / 2;
+    return poly;
+}
+
 void ClipShape(TNVPixBuf& buffer, tnvEffects& e, int borderWidth, int fw, TColor background) {
     if (e.pshape <= 0 || !(AnglesSet(e) || borderWidth != 0)) return;
     const int b = std::abs(borderWidth);

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "imaging/NVPixBuf.h"
 #include "platform/base/Canvas.h"
@@ -87,6 +88,11 @@ void ApplyEffects(TNVPixBuf& buffer, const tnvEffects& effects, bool autoColour 
 /// The region of a rectangle with rounded corners of w x h (right and
 /// bottom exclusive), made of rectangles and corner ellipses.
 std::unique_ptr<TRegion> RoundRectRegion(int left, int top, int right, int bottom, int w, int h);
+
+/// The star polygon of `points` tips (3 and up) filling a w x h box from
+/// (0, 0), as the star shape draws it; depth 0..127 is the inner radius in
+/// 127ths of the outer one.
+std::vector<TPoint> StarOutline(int w, int h, int depth, int points);
 
 /// The shape drawn into the picture: only for shapes 1 (rounded rectangle,
 /// corner from the frame width fw), 2 (ellipse) and 3 (star) and only when
