@@ -4,6 +4,7 @@
 #include "collection/NVPlayItemKinds.h"
 #include "viewer/NVPictPane.h"
 #include "viewer/NVPictPaneCAT.h"
+#include "viewer/NVPictPaneJPEG.h"
 #include "viewer/NVPictPaneRTF.h"
 #include "viewer/NVPictPaneTxt.h"
 #include "viewer/NVPictPaneRM.h"
@@ -26,6 +27,7 @@ void RegisterController(const std::string& cls) {
 void RegisterViewerClasses() {
     // The panes first (RegisterPaneClass), then the controllers.
     // A pane already registered for a class (a test's stand-in) stays.
+    if (!PaneRegistered("jpeg")) RegisterStillPane();
     if (!PaneRegistered("rm"))
         RegisterPaneClass("rm", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
             return new tnvPictPaneRM(env, name, owner);

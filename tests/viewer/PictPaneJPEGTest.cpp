@@ -10,6 +10,7 @@
 
 #include "collection/NVEffects.h"
 #include "collection/NVEnvironment.h"
+#include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
 #include "imaging/Bmp2Tiff.h"
@@ -27,7 +28,9 @@
 #include "tests/support/TestEnv.h"
 #include "controls/NVDragLabel.h"
 #include "viewer/NVPictPaneJPEG.h"
+#include "viewer/NVPictureBase.h"
 #include "viewer/NVRender.h"
+#include "viewer/NVViewerClasses.h"
 
 using namespace orv;
 using orvtest::Get;
@@ -321,6 +324,41 @@ TEST_F(StillPaneTest, JpegReadOutCarriesTheShownPicture) {
     ASSERT_NE(j, nullptr);
     EXPECT_FALSE(j->Empty());
     EXPECT_EQ(j->Width(), p.Width());
+}
+
+}  // namespace
+
+namespace {
+
+// The still pane as its controller plays an item: registered for "jpeg",
+// turned once to the stored orientation however often the picture is
+// refitted, and drawn.
+TEST_F(StillPaneTest, ControllerPlaysTheItemThroughTheStillPane) {
+    env.APicArea = area;
+    ClearPictureClasses();
+    RegisterViewerClasses();
+    item->EffectsText = "0,0,0,0,1";  // one quarter turn
+    std::unique_ptr<tNVPicture> c(MakePicture("jpeg", &env, item->Name));
+    ASSERT_TRUE(c);
+    c->FilePath = jpeg("played.jpg", 80, 50);
+    c->SetPlayItem(item.get());
+    c->effects->FromString(item->EffectsText);
+    c->LoadFile();
+    item->SizesText = c->sizes->AsString();
+    auto* still = dynamic_cast<tnvPictPaneJPEG*>(static_cast<tNVPictureBase*>(c.get())->Pane());
+    ASSERT_NE(still, nullptr);
+    c->adjustSize(1000, 780);
+    ASSERT_TRUE(still->source);
+    auto once = TNVPixBuf::CreateCopy(*still->source);
+    EXPECT_EQ(once->Width(), 50);
+    c->adjustSize(900, 700);  // a refit
+    EXPECT_TRUE(orvtest::SamePixels(*still->source, *once));
+    c->UpdatePicture(false);
+    EXPECT_TRUE(still->Visible());
+    EXPECT_TRUE(still->Rendered());
+    c.reset();
+    QApplication::processEvents();
+    ClearPictureClasses();
 }
 
 }  // namespace
