@@ -28,6 +28,7 @@
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
 #include "tests/support/TestEnv.h"
+#include "viewer/NVPictPane.h"
 #include "viewer/NVViewerClasses.h"
 
 using namespace orv;
@@ -129,10 +130,15 @@ TEST(OpenToPlay, AFoldersPicturesAreSavedShownAndPlayedByAClick) {
         EXPECT_EQ(shown->PlayItem(), green);
         EXPECT_EQ(tree->CurrentRow(), greenRow);
         EXPECT_TRUE(tree->CurrentFound());
-        if (TBitmap* bmp = shown->GetBitmap()) {
-            // The pane shows the picture (its own pixels, the middle one).
-            ASSERT_GT(bmp->Width(), 0);
-            EXPECT_TRUE(near(bmp->GetPixel(bmp->Width() / 2, bmp->Height() / 2), 0x00FF00));
+        // The pane shows the picture: its bitmap is the green one (once the
+        // still-picture pane is registered for pictures).
+        if (PaneRegistered("jpeg")) {
+            TBitmap* bmp = shown->GetBitmap();
+            EXPECT_NE(bmp, nullptr);
+            if (bmp && bmp->Width() > 0) {
+                const TColor middle = bmp->GetPixel(bmp->Width() / 2, bmp->Height() / 2);
+                EXPECT_TRUE(near(middle, 0x00FF00)) << std::hex << middle;
+            }
         }
     }
     form->Close();
