@@ -73,11 +73,5 @@ int main(int argc, char** argv) {
             break;
         }
     });
-    QTimer::singleShot(1500, [&form] {
-        tNVTreeList* tree = form.ListManager()->ContentsPanel()->FirstTree();
-        auto* current = dynamic_cast<tNVPlayItem*>(form.Environment()->currentitem);
-        std::fprintf(stderr, "later: row %d found %d shown %s painting %d\n", tree->CurrentRow(), tree->CurrentFound(),
-                     current ? current->Name.c_str() : "nothing", tree->Painting());
-    });
     return app.Run();
 }
