@@ -370,3 +370,39 @@ TEST(ProgramPaneXvfb, Screenshot) {
     QCoreApplication::processEvents();
     pane->Widget()->grab().save(QString::fromUtf8(dir) + "/external-item-strip.png");
 }
+
+TEST(ProgramPane, MusicPlaysOnBehindAndCountsAsPlayingUntilTheFileIsLetGo) {
+    if (!orvtest::HaveTool("xdg-mime")) GTEST_SKIP() << "needs xdg-utils";
+    Program p;
+    if (!p.ready) GTEST_SKIP() << "the stand-in is not the desktop's default here";
+    p.world.env.BGList = "*.mp3;*.txt;";
+    p.world.env.mainform = p.world.form.get();
+    const std::string file = p.dir.file("tune.txt");
+    orvtest::WriteFile(file, "hold 3 0\n");
+    p.shown.emplace_back();
+    Program::Shown& s = p.shown.back();
+    s.item = std::make_unique<tNVPlayItem>(&p.world.env, file, nullptr, "General", "tune");
+    s.item->TypeTag = "music";
+    s.item->Extension = ".txt";
+    ASSERT_TRUE(s.item->IsMusicExt());
+    s.controller.reset(MakePicture("music", &p.world.env, "tune"));
+    s.controller->SetPlayItem(s.item.get());
+    s.controller->FilePath = file;
+    s.controller->LoadFile();
+    s.controller->Play();
+    auto* pane = static_cast<tnvPictPaneRM*>(dynamic_cast<tNVPictureBase*>(s.controller.get())->Pane());
+    pane->StateTimer()->SetEnabled(false);
+    EXPECT_TRUE(s.item->Playing);  // from the start, before the player has the file
+    pane->Tick();
+    ASSERT_TRUE(WaitFor([&] { return pane->FileInUse(); }));
+    pane->Tick();
+    ASSERT_EQ(pane->State(), 3);
+    EXPECT_TRUE(p.Logged("tune moving to background."));
+    pane->Tick();
+    EXPECT_TRUE(s.item->Playing);
+    ASSERT_TRUE(WaitFor([&] { return !pane->FileInUse(); }));
+    pane->Tick();
+    EXPECT_EQ(pane->State(), 4);
+    EXPECT_FALSE(s.item->Playing);
+    p.world.env.mainform = nullptr;
+}
