@@ -256,8 +256,12 @@ void TForm1::FormCreate(TObject*) {
     // 30. The menu captions are lettered.
     menu_->Letter();
     wasMaximised_ = WindowState() == TWindowState::wsMaximized;
-    // 33, 34. The folder roots once the contents have been built; the menu
-    // waits for the welcome frame's Start.
+    // 33, 34. The contents were first built at the display manager's step
+    // 13, which shows the top-level menus: an empty collection (a first
+    // start) would otherwise keep "File" hidden for good, with no way to open
+    // anything. Then the folder roots; the menu waits for the welcome
+    // frame's Start.
+    if (!menu_->File1->Visible() && lm->hooks.ShowMenus) lm->hooks.ShowMenus();
     if (menu_->File1->Visible()) env_->openstring();
     menu_->Attach(false);
     // 35. The welcome frame's start-up step.

@@ -22,6 +22,8 @@
 #include "platform/ui/Screen.h"
 #include "shell/NVListMan.h"
 #include "shell/NVPanelMan.h"
+#include "platform/ui/Menus.h"
+#include "shell/panemenu.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
 #include "tests/support/TestEnv.h"
@@ -475,6 +477,18 @@ TEST(Startup, MinimisingTheMainWindowMinimisesTheSplashAndARestoreFromScreenSize
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Left(), 40);
     EXPECT_EQ(form->Width(), Screen().Width() - 80);
+    form.reset();
+    splash.reset();
+}
+
+TEST(Startup, AFirstStartWithAnEmptyCollectionStillOffersTheFileMenu) {
+    ui::InstallBitmapCanvasFactory();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
+    auto splash = std::make_unique<TForm2>(nullptr);
+    auto form = std::make_unique<TForm1>(nullptr, splash.get());
+    ASSERT_NE(form->Menus(), nullptr);
+    EXPECT_TRUE(form->Menus()->File1->Visible());
     form.reset();
     splash.reset();
 }
