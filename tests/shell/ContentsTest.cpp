@@ -663,3 +663,33 @@ TEST_F(Contents, TheCurrentRowIsWrittenInWhite) {
     EXPECT_GT(whiteIn(1), 5);
     EXPECT_EQ(whiteIn(0), 0);
 }
+
+TEST_F(Contents, HintsFollowTheRowUnderTheMouseAndThePrintoutMarksLists) {
+    tNVPlayItem* l = playlist(root(), "L");
+    tNVPlayItem* p = picture(l->SubList.get(), "p & q");
+    picture(l->SubList.get(), "r");
+    rebuild();
+    tree->selection = {p};
+    struct Case {
+        int row, x;
+        const char* hint;
+    } cases[] = {
+        {0, 40, "Click to open or close list. Shift-click to open/close all."},
+        {0, 8, "Click to select any item. Click and drag, shift-click or ctrl-click to select multiples"},
+        {2, 40, "Click to play, move, open or close items. Right-click for menu."},
+        {1, 8, "Click to deselect. Click-and-drag or use the buttons at the bottom of contents to relocate selected "
+               "items."},
+        {1, 40, "Click-and-drag or use the buttons at the bottom of contents to relocate selected items. Right click "
+                "for menu."},
+        {20, 40, "Click to play, move, open or close items. Right-click for menu."},
+    };
+    for (const Case& c : cases) {
+        const TRect r = tree->List()->ItemRect(c.row);
+        tree->List()->OnMouseMove(tree->List(), 0, c.x, r.Top + r.Height() / 2);
+        EXPECT_EQ(tree->List()->Hint(), c.hint) << c.row << "," << c.x;
+    }
+    EXPECT_EQ(tree->PrintDocument(),
+              "<html><body><p style=\"margin-left:0px\"><b>L</b></p>"
+              "<p style=\"margin-left:10px\"><i>p &amp; q</i></p>"
+              "<p style=\"margin-left:10px\"><i>r</i></p></body></html>");
+}
