@@ -760,6 +760,8 @@ private:
     /// Key numbers whose ring key was refused by a locked item's check
     /// value (the user is told once for each).
     std::set<int32_t> refusedkeys_;
+    /// Extensions the desktop had no icon for.
+    std::set<std::string> iconless_;
 };
 
 }  // namespace orv

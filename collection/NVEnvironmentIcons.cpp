@@ -64,9 +64,14 @@ int tNVEnvironment::GetIconNum(const std::string& fileName) {
     for (int i = 0; i < iconexts.Count(); ++i)
         if (iconexts[i] == ext) return i;
     if (ExtractFileName(fileName).size() <= ext.size() || !OnAssociatedIcon || !FileExists(fileName)) return 0;
+    // A type the desktop has no icon for is not asked about again.
+    if (iconless_.count(ext)) return 0;
     TBitmap big(40, 40, TPixelFormat::pf24bit);
     big.Fill(clWhite);
-    if (!OnAssociatedIcon(fileName, big)) return 0;
+    if (!OnAssociatedIcon(fileName, big)) {
+        iconless_.insert(ext);
+        return 0;
+    }
     TBitmap small(20, 20, TPixelFormat::pf24bit);
     stretchInto(small, 0, 0, 20, 20, big);
     return RegisterIcon(small, ext);

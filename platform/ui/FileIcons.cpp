@@ -10,7 +10,7 @@
 namespace orv::ui {
 
 bool DrawAssociatedIcon(const std::string& fileName, TBitmap& picture) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(fileName));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(fileName), QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
     if (icon.isNull()) return false;

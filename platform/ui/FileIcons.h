@@ -1,6 +1,6 @@
 #pragma once
-// The desktop's icon for a file's type, from the file's MIME type and the
-// icon theme.
+// The desktop's icon for a file's type, from the MIME type its name gives
+// (the file is not read) and the icon theme.
 
 #include <string>
 

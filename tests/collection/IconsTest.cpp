@@ -85,9 +85,17 @@ TEST(Icons, GetIconNumRegistersAFileTypeOnceWhenItsFileExists) {
     EXPECT_EQ(env.GetIconNum("/nowhere/b.jpg"), n);
     EXPECT_EQ(asked, 1);
     // Without a desktop icon the type stays unknown.
-    env.OnAssociatedIcon = [](const std::string&, TBitmap&) { return false; };
+    // Without a desktop icon the type stays unknown, and is asked about once.
+    int refused = 0;
+    env.OnAssociatedIcon = [&](const std::string&, TBitmap&) {
+        ++refused;
+        return false;
+    };
     orvtest::WriteFile(dir.file("c.tif"), "x");
+    orvtest::WriteFile(dir.file("d.tif"), "x");
     EXPECT_EQ(env.GetIconNum(dir.file("c.tif")), 0);
+    EXPECT_EQ(env.GetIconNum(dir.file("d.tif")), 0);
+    EXPECT_EQ(refused, 1);
 }
 
 TEST(Icons, ItemsDrawTheirEnvironmentsIcons) {
