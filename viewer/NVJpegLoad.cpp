@@ -111,7 +111,15 @@ namespace {
 std::unique_ptr<TBitmap> drawInto(TJPEGImage& j, int pw, int ph) {
     TBitmap& decoded = j.GetBitmap();
     if (decoded.Empty()) throw EInvalidGraphic("JPEG image is empty");
-    if (pw == decoded.Width() && ph == decoded.Height()) return std::make_unique<TBitmap>(decoded);
+    if (pw == decoded.Width() && ph == decoded.Height()) {
+        // The image goes with the load: its pixels move rather than copy.
+        auto b = std::make_unique<TBitmap>(0, 0, decoded.PixelFormat());
+        if (decoded.PixelFormat() == TPixelFormat::pf24bit)
+            b->SetSizeReusing(pw, ph, decoded);
+        else
+            *b = decoded;
+        return b;
+    }
     auto b = std::make_unique<TBitmap>(pw, ph);
     b->Canvas().StretchDraw(Rect(0, 0, pw, ph), decoded);
     return b;
