@@ -28,22 +28,7 @@ done
 make_work jpeg-bench
 
 echo "making the files ..."
-# The 24-megapixel picture: a textured 6000 x 4000 PPM through cjpeg.
-python3 - "$WORK/big.ppm" <<'PY'
-import sys
-w, h = 6000, 4000
-row = bytearray(w * 3)
-with open(sys.argv[1], 'wb') as f:
-    f.write(b'P6\n%d %d\n255\n' % (w, h))
-    for y in range(h):
-        for x in range(0, w * 3, 3):
-            row[x] = (x * 7 + y) & 255
-            row[x + 1] = ((x // 3) ^ y) & 255
-            row[x + 2] = (y // 16 + x // 96) & 255
-        f.write(row)
-PY
-cjpeg -quality 90 -outfile "$WORK/big.jpg" "$WORK/big.ppm"
-rm -f "$WORK/big.ppm"
+make_big_jpeg "$WORK/big.jpg"
 
 # 500 files with EXIF, IPTC and a comment, written by exiv2.
 mkdir -p "$WORK/exif"

@@ -51,6 +51,27 @@ make_picture() {
     [[ -z $VIPS ]] || "$VIPS" copy "$WORK/in.ppm" "$WORK/in.v"
 }
 
+# make_big_jpeg FILE: the 24-megapixel test JPEG (a textured 6000 x 4000
+# picture through cjpeg at quality 90).
+make_big_jpeg() {
+    local ppm=${1%.*}.ppm
+    python3 - "$ppm" <<'PY'
+import sys
+w, h = 6000, 4000
+row = bytearray(w * 3)
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'P6\n%d %d\n255\n' % (w, h))
+    for y in range(h):
+        for x in range(0, w * 3, 3):
+            row[x] = (x * 7 + y) & 255
+            row[x + 1] = ((x // 3) ^ y) & 255
+            row[x + 2] = (y // 16 + x // 96) & 255
+        f.write(row)
+PY
+    cjpeg -quality 90 -outfile "$1" "$ppm"
+    rm -f "$ppm"
+}
+
 # The in-process and tool-side helpers below (time_ours, best_ms, net,
 # ratio, verdict) serve the scripts that have not yet moved to timing both
 # sides the same way.
