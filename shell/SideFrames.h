@@ -50,13 +50,14 @@ public:
     std::vector<TBitmap> pictures;
 };
 
-/// The open panel.
+/// The open panel. Until its own frame is built, its dialog button is a
+/// plain open dialog of several files that hands them to request 29.
 class Tframe11 : public TSideFrame {
 public:
     using TSideFrame::TSideFrame;
     virtual void prime() {}
     virtual void acquire() {}
-    virtual void opendialog() {}
+    virtual void opendialog();
 };
 
 /// The publishing stamps.

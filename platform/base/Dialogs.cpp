@@ -188,6 +188,15 @@ bool TScriptedDialogs::fileAnswer(const char* kind, std::deque<SaveAnswer>& plan
     if (!a.ok) return false;
     opts.fileName = a.path;
     opts.filterIndex = a.index;
+    // A planned answer of several files separates them with a line feed.
+    opts.files.clear();
+    for (size_t start = 0; start <= a.path.size();) {
+        size_t end = a.path.find('\n', start);
+        if (end == std::string::npos) end = a.path.size();
+        if (end > start) opts.files.push_back(a.path.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!opts.files.empty()) opts.fileName = opts.files.front();
     return true;
 }
 

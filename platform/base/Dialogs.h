@@ -43,6 +43,10 @@ struct TSaveDialogOptions {
     std::string initialDir;
     int filterIndex = 1;       ///< 1-based; the chosen one out
     bool overwritePrompt = true;  ///< ask before replacing an existing file
+    /// Open dialogs: several files may be chosen; all of them come back in
+    /// `files` (the first also in `fileName`).
+    bool multiSelect = false;
+    std::vector<std::string> files;
 };
 using TOpenDialogOptions = TSaveDialogOptions;
 

@@ -124,7 +124,8 @@ namespace {
 std::unique_ptr<QFileDialog> buildFileDialog(const TSaveDialogOptions& opts, bool save) {
     auto d = std::make_unique<QFileDialog>();
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setFileMode(save ? QFileDialog::AnyFile
+                        : (opts.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     d->setOption(QFileDialog::DontUseNativeDialog, true);
     if (save) d->setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
     if (!opts.title.empty()) d->setWindowTitle(ToQt(opts.title));
@@ -145,6 +146,8 @@ bool runFileDialog(QFileDialog& d, TSaveDialogOptions& opts) {
     const QStringList files = d.selectedFiles();
     if (files.isEmpty()) return false;
     opts.fileName = FromQt(files.first());
+    opts.files.clear();
+    for (const QString& f : files) opts.files.push_back(FromQt(f));
     const int i = d.nameFilters().indexOf(d.selectedNameFilter());
     if (i >= 0) opts.filterIndex = i + 1;
     return true;

@@ -336,3 +336,34 @@ TEST_F(DisplayMan, SizesFrameRadioItemsTypedSizesAndOk) {
     EXPECT_EQ(env->lastresizedx, 777);
     EXPECT_EQ(env->lastresizedy, 500);
 }
+
+TEST(OpenRoad, FileOpenHandsTheChosenFilesToTheOpeningRequest) {
+    ui::InstallBitmapCanvasFactory();
+    RegisterCollectionClasses();
+    RegisterPlayItemKinds();
+    tNVEnvironment env(nullptr);
+    env.Settingup = false;
+    TForm form(nullptr);
+    env.mainform = &form;
+    tNVPanelMan pm(&env, &form);
+    auto dmp = std::make_unique<tNVDisplayManager>(&env, &form);
+    tNVDisplayManager& dm = *dmp;
+    std::vector<std::string> opened;
+    auto handler = env.OnRequest;
+    env.OnRequest = [&](TObject* s, int code) {
+        if (code != reqopenfiles) return handler(s, code);
+        for (int i = 0; i < env.openfilelist.Count(); ++i) opened.push_back(env.openfilelist[i]);
+    };
+    TScriptedDialogs dialogs;
+    dialogs.PlanOpen("/p/a.jpg\n/p/b c.jpg");
+    dm.group2click(2);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/p/a.jpg", "/p/b c.jpg"}));
+    EXPECT_NE(dialogs.LastOpen().filter.find("pictures ("), std::string::npos);
+    dialogs.PlanOpen("", 1, false);  // cancelled: nothing is opened
+    opened.clear();
+    dm.group2click(2);
+    EXPECT_TRUE(opened.empty());
+    env.OnRequest = handler;
+    dmp.reset();
+    FreeStores(env);
+}
