@@ -341,6 +341,9 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     }
     cleanup();
     dm_.reset();
+    // The autoplay control listens to the environment: it goes first.
+    delete autoplay_;
+    autoplay_ = nullptr;
     if (env_) {
         env_->statuslabel = nullptr;
         env_->placement = nullptr;

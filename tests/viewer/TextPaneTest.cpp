@@ -3,6 +3,8 @@
 // bad files.
 #include <gtest/gtest.h>
 
+#include "collection/NVRepository.h"
+
 #include <cstdlib>
 
 #include <QApplication>
@@ -71,6 +73,7 @@ struct TextWorld {
         item.reset();
         form.reset();
         ClearPictureClasses();
+        FreeStores(env);  // a split opens the item's store
     }
     tNVPictureTxt* Load() {
         controller.reset(MakePicture(ip->TypeTag, &env, ip->Name));
