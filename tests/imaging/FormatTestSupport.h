@@ -72,8 +72,8 @@ inline Rgb ToolPnm(const std::string& cmd) { return ParsePnm(Sh(cmd + " 2>/dev/n
 /// ImageMagick's decoding of a file ("x.psd[0]" allowed), after the
 /// options given (such as "-auto-orient": ImageMagick keeps a file's row
 /// order and only notes it).
-inline Rgb Magick(const std::string& spec, const std::string& options = "") {
-    return ParsePnm(Sh("convert '" + spec + "' " + options + " -depth 8 ppm:- 2>/dev/null"));
+inline Rgb Magick(const std::string& source, const std::string& options = "") {
+    return ParsePnm(Sh("convert '" + source + "' " + options + " -depth 8 ppm:- 2>/dev/null"));
 }
 
 /// Expects the bitmap to show the picture (each channel within slack).
