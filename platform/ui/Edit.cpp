@@ -1,3 +1,4 @@
+#include "platform/ui/TextSelection.h"
 #include "platform/ui/Edit.h"
 
 #include <QApplication>
@@ -293,27 +294,10 @@ void TMemo::SetWantTabs(bool v) {
     Editor()->setTabChangesFocus(!v);
 }
 
-int TMemo::SelStart() const { return Editor()->textCursor().selectionStart(); }
-
-void TMemo::SetSelStart(int n) {
-    QTextCursor c = Editor()->textCursor();
-    c.setPosition(std::clamp(n, 0, Editor()->document()->characterCount() - 1));
-    Editor()->setTextCursor(c);
-}
-
-int TMemo::SelLength() const {
-    const QTextCursor c = Editor()->textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
-
-void TMemo::SetSelLength(int n) {
-    QTextCursor c = Editor()->textCursor();
-    const int start = c.selectionStart();
-    c.setPosition(start);
-    c.setPosition(std::clamp(start + std::max(0, n), 0, Editor()->document()->characterCount() - 1),
-                  QTextCursor::KeepAnchor);
-    Editor()->setTextCursor(c);
-}
+int TMemo::SelStart() const { return ui::SelectionStart(Editor()); }
+void TMemo::SetSelStart(int n) { ui::SetSelectionStart(Editor(), n); }
+int TMemo::SelLength() const { return ui::SelectionLength(Editor()); }
+void TMemo::SetSelLength(int n) { ui::SetSelectionLength(Editor(), n); }
 
 std::string TMemo::SelText() const {
     QString s = Editor()->textCursor().selectedText();

@@ -1,3 +1,4 @@
+#include "platform/ui/TextSelection.h"
 #include "platform/ui/RichEdit.h"
 
 #include <QTextBlock>
@@ -273,27 +274,10 @@ void TRichEdit::SetText(const std::string& s) { SetParagraphs(SplitLines(s)); }
 bool TRichEdit::Modified() const { return Editor()->document()->isModified(); }
 void TRichEdit::SetModified(bool v) { Editor()->document()->setModified(v); }
 
-int TRichEdit::SelStart() const { return Editor()->textCursor().selectionStart(); }
-
-void TRichEdit::SetSelStart(int n) {
-    QTextCursor c = Editor()->textCursor();
-    c.setPosition(std::clamp(n, 0, Editor()->document()->characterCount() - 1));
-    Editor()->setTextCursor(c);
-}
-
-int TRichEdit::SelLength() const {
-    const QTextCursor c = Editor()->textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
-
-void TRichEdit::SetSelLength(int n) {
-    QTextCursor c = Editor()->textCursor();
-    const int start = c.selectionStart();
-    c.setPosition(start);
-    c.setPosition(std::clamp(start + std::max(0, n), 0, Editor()->document()->characterCount() - 1),
-                  QTextCursor::KeepAnchor);
-    Editor()->setTextCursor(c);
-}
+int TRichEdit::SelStart() const { return ui::SelectionStart(Editor()); }
+void TRichEdit::SetSelStart(int n) { ui::SetSelectionStart(Editor(), n); }
+int TRichEdit::SelLength() const { return ui::SelectionLength(Editor()); }
+void TRichEdit::SetSelLength(int n) { ui::SetSelectionLength(Editor(), n); }
 
 std::string TRichEdit::SelText() const {
     QString t = Editor()->textCursor().selectedText();
