@@ -141,6 +141,21 @@ void tNVEnvironment::UnregisterNotifyEvent(int handle) {
         }
 }
 
+void tNVEnvironment::AddAdjustControl(const std::string& name, TObject* control) {
+    adjustcontrols.push_back(tNVAdjustControl{name, control});
+}
+
+TObject* tNVEnvironment::FindAdjustControl(const std::string& name) const {
+    for (const auto& a : adjustcontrols)
+        if (a.name == name) return a.control;
+    return nullptr;
+}
+
+void tNVEnvironment::ForgetAdjustControl(TObject* control) {
+    std::erase_if(adjustcontrols, [control](const tNVAdjustControl& a) { return a.control == control; });
+    std::erase(sliderlist, control);
+}
+
 void tNVEnvironment::ActionNotifyEvents(TObject* sender) {
     // A listener may unregister itself while being told: walk a copy.
     std::vector<Listener> now = listeners_;

@@ -321,6 +321,33 @@ public:
     /// canvases (not owned; null while the frame has not handed them over).
     TCanvas* histocanvas = nullptr;
     TCanvas* adjustcanvas = nullptr;
+    /// Told after a render has drawn onto the graph canvases, so that the
+    /// controls showing them repaint (unset: nobody is told).
+    std::function<void()> OnGraphsDrawn;
+    void GraphsDrawn() {
+        if (OnGraphsDrawn) OnGraphsDrawn();
+    }
+    /// Adds a red-eye fix to the current picture, as the red-eye frame's Add
+    /// button does (installed by that frame; unset: nothing happens).
+    std::function<void()> OnAddRedEye;
+
+    /// One adjustment control of the adjustment panels and frames, under
+    /// the name the main window's adjustment bar shows for it (not owned).
+    struct tNVAdjustControl {
+        std::string name;
+        TObject* control = nullptr;
+    };
+    /// The adjustment controls in order of registration.
+    std::vector<tNVAdjustControl> adjustcontrols;
+    void AddAdjustControl(const std::string& name, TObject* control);
+    /// The first control registered under `name`; null when there is none.
+    TObject* FindAdjustControl(const std::string& name) const;
+    /// The sliders and sizers of the adjustment panels and frames, in order
+    /// (not owned).
+    std::vector<TObject*> sliderlist;
+    /// Takes a control out of the adjustment controls and the slider list;
+    /// a control that goes before the environment must.
+    void ForgetAdjustControl(TObject* control);
     /// Width of the frame around each thumbnail cell.
     int thumbframe = 5;
     /// True while the caption editor (the adjustment container's text

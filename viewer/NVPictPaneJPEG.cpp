@@ -438,6 +438,7 @@ void tnvPictPaneJPEG::redraw() {
             in.caption = caption;
             display = Render(in);
             effectsApplied = true;
+            if (in.autoColour) env->GraphsDrawn();
         }
         render.rerenderMark = false;
         if (!crop) {

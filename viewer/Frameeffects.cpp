@@ -1,0 +1,359 @@
+#include "viewer/Frameeffects.h"
+
+#include <algorithm>
+
+#include "collection/NVEffects.h"
+#include "collection/NVEnvironment.h"
+#include "controls/NVRollup.h"
+#include "controls/NVslider.h"
+#include "controls/nvspeedBut.h"
+#include "imaging/NVPixFXAnalysis.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kGlyphStepLeft = 42, kGlyphStepRight = 43;
+constexpr int kTitleHeight = 16;
+constexpr int kSliderTop = kTitleHeight + 2;
+constexpr int kSliderPitch = 26;
+constexpr int kSliderHeight = 25;
+
+tnvspeedbut* frameButton(TWinControl* parent, const std::string& caption, const std::string& hint, int left,
+                         int top, int width) {
+    auto* b = new tnvspeedbut(parent);
+    b->SetParent(parent);
+    b->SetBounds(left, top, width, 24);
+    b->Effect = 4;
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+tNVEffectFrameBase::tNVEffectFrameBase(TComponent* owner, int width, int height) : TFrame(owner) {
+    if (auto* p = dynamic_cast<TWinControl*>(owner)) SetParent(p);
+    SetBounds(0, 0, width, height);
+}
+
+tNVEffectFrameBase::~tNVEffectFrameBase() {
+    if (env_) {
+        if (listener_ >= 0) env_->UnregisterNotifyEvent(listener_);
+        for (tNVslider* s : sliders_) env_->ForgetAdjustControl(s);
+    }
+}
+
+void tNVEffectFrameBase::setUpBase(tNVEnvironment* env, const std::string& title) {
+    env_ = env;
+    if (!rollup_) {
+        rollup_ = new tNVRollup(this, env, title, true, false, "");
+        rollup_->SetHeight(kTitleHeight);
+        rollup_->SetAlign(TAlign::alTop);
+        rollup_->flatten();
+    }
+    if (env_ && listener_ < 0) {
+        savedFor_ = env_->currentitem;
+        listener_ = env_->RegisterNotifyEvent([this](TObject*) { dropStaleSaved(); });
+    }
+}
+
+tNVslider* tNVEffectFrameBase::makeSlider(const tNVEffectSlider& row, int left, int top, int width) {
+    auto* s = new tNVslider(this);
+    s->SetBounds(left, top, width, kSliderHeight);
+    s->tab = row.tab;
+    s->caption = row.caption;
+    sliders_.push_back(s);
+    return s;
+}
+
+namespace {
+
+// The settings of one slider from its row of the table. The order of the
+// limits matters: the maximum first, so that the minimum and the step are
+// taken against the new range.
+void configure(tNVslider& s, const tNVEffectSlider& row, tNVEnvironment* env,
+               const std::function<void(TObject*, int)>& handler) {
+    s.setmax(row.max);
+    s.setmin(row.min);
+    s.setstep(row.step);
+    s.setpos(0);
+    s.SetHint(row.hint);
+    const TBitmap* left = env ? env->IconAt(kGlyphStepLeft) : nullptr;
+    const TBitmap* right = env ? env->IconAt(kGlyphStepRight) : nullptr;
+    if (left && right) s.setglyphs(*left, *right);
+    s.setlabs(true, true);
+    s.setbigbut(1);
+    s.setbgcap(row.caption);
+    s.onchange = handler;
+    if (env) {
+        env->AddAdjustControl(row.adjustName, &s);
+        env->sliderlist.push_back(&s);
+    }
+}
+
+}  // namespace
+
+tnvEffects* tNVEffectFrameBase::effects() const {
+    return env_ ? env_->effects : nullptr;
+}
+
+void tNVEffectFrameBase::fireChange() {
+    if (OnChange) OnChange(this);
+}
+
+void tNVEffectFrameBase::dropStaleSaved() {
+    if (!env_ || env_->currentitem == savedFor_) return;
+    saved_.clear();
+    savedFor_ = env_->currentitem;
+}
+
+void tNVEffectFrameBase::setSaved(const std::string& text) {
+    saved_ = text;
+    savedFor_ = env_ ? env_->currentitem : nullptr;
+}
+
+void tNVEffectFrameBase::Shrink() {
+    if (rollup_) rollup_->Shrink(this);
+}
+
+// ---------------------------------------------------------------- colours
+
+const std::array<tNVEffectSlider, 7> Tframeffects::Table{{
+    {1, "Red", "Adjust the red", -255, 255, 10, "Adjust Red"},
+    {2, "Green", "Adjust the green", -255, 255, 10, "Adjust Green"},
+    {3, "Blue", "Adjust the blue", -255, 255, 10, "Adjust Blue"},
+    {4, "Contrast", "Adjust the contrast", -30, 30, 4, "Contrast"},
+    {5, "Brightness", "Adjust the brightness", -255, 255, 10, "Brightness"},
+    {6, "Saturation", "Adjust the color saturation", -255, 255, 10, "Saturation"},
+    {7, "Focus", "Adjust the blur/focus", -50, 50, 5, "Focus"},
+}};
+
+Tframeffects::Tframeffects(TComponent* owner) : tNVEffectFrameBase(owner, 246, 282) {
+    tNVslider** slots[] = {&slider01, &slider02, &slider03, &slider04, &slider05, &slider06, &slider07};
+    for (size_t i = 0; i < Table.size(); ++i)
+        *slots[i] = makeSlider(Table[i], 4, kSliderTop + int(i) * kSliderPitch, 235);
+    const int top = kSliderTop + int(Table.size()) * kSliderPitch + 4;
+    tnvspeedbut1 = frameButton(this, "Undo/redo", "Toggle between changes on/off", 4, top, 115);
+    tnvspeedbut2 = frameButton(this, "Sepia", "Make picture sepia", 124, top, 115);
+    tnvspeedbut3 = frameButton(this, "B/W", "Make picture black and white", 4, top + 28, 115);
+    tnvspeedbut3->SetShowHint(false);
+    tnvspeedbut4 = frameButton(this, "AutoColor", "Suggest some settings", 124, top + 28, 115);
+    for (tnvspeedbut* b : {tnvspeedbut1, tnvspeedbut2, tnvspeedbut3})
+        b->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
+    tnvspeedbut4->OnClick = [this](TObject* s) { Button1Click(s); };
+}
+
+void Tframeffects::SetUp(tNVEnvironment* env) {
+    setUpBase(env, "Color adjustments:");
+    settingUp_ = true;
+    for (size_t i = 0; i < Table.size(); ++i)
+        configure(*sliders_[i], Table[i], env_, [this](TObject* s, int v) { sliderChange(s, v); });
+    settingUp_ = false;
+}
+
+void Tframeffects::UpdateControls() {
+    const tnvEffects* e = effects();
+    if (!e) return;
+    const bool was = settingUp_;
+    settingUp_ = true;
+    slider01->setpos(e->incr);
+    slider02->setpos(e->incg);
+    slider03->setpos(e->incb);
+    slider04->setpos(e->contrast / 10);
+    slider05->setpos(e->bright);
+    slider06->setpos(e->sat);
+    slider07->setpos(e->sharp);
+    settingUp_ = was;
+}
+
+void Tframeffects::sliderChange(TObject* sender, int value) {
+    if (settingUp_) return;
+    auto* s = dynamic_cast<tNVslider*>(sender);
+    if (!s || std::find(sliders_.begin(), sliders_.end(), s) == sliders_.end()) return;
+    tnvEffects* e = effects();
+    if (!e) return;
+    switch (s->tab) {
+        case 1:
+            e->incr = value;
+            break;
+        case 2:
+            e->incg = value;
+            break;
+        case 3:
+            e->incb = value;
+            break;
+        case 4:
+            e->contrast = value * 10;
+            break;
+        case 5:
+            e->bright = value;
+            break;
+        case 6:
+            e->sat = value;
+            break;
+        case 7:
+            e->sharp = value;
+            break;
+        default:
+            return;
+    }
+    fireChange();
+}
+
+void Tframeffects::tnvspeedbut1Click(TObject* sender) {
+    tnvEffects* e = effects();
+    if (!e) return;
+    dropStaleSaved();
+    if (sender == tnvspeedbut1) {
+        const std::string now = e->ColourAsString();
+        if (!now.empty()) {
+            setSaved(now);
+            e->ColourFromString("");
+        } else {
+            e->ColourFromString(saved_);
+            setSaved("");
+        }
+    } else if (sender == tnvspeedbut2 || sender == tnvspeedbut3) {
+        if (!saved_.empty()) {
+            e->ColourFromString(saved_);
+            setSaved("");
+        } else {
+            e->ColourFromString("");
+            if (sender == tnvspeedbut2) {
+                e->incr = 40;
+                e->incg = 20;
+                e->incb = 10;
+            }
+            e->contrast = 0;
+            e->sat = -255;
+        }
+    } else {
+        return;
+    }
+    fireChange();
+}
+
+void Tframeffects::Button1Click(TObject*) {
+    tnvEffects* e = effects();
+    if (!e || !env_) return;
+    setSaved("");
+    const bool was = env_->autocolour;
+    env_->autocolour = true;
+    e->ColourFromString("");
+    fireChange();
+    // The change may have replaced the current record (a new item shown).
+    e = effects();
+    if (e) {
+        e->incr = NVPixFX::AutoColorResult(0);
+        e->incg = NVPixFX::AutoColorResult(1);
+        e->incb = NVPixFX::AutoColorResult(2);
+        e->bright = NVPixFX::AutoColorResult(3);
+        // The contrast suggestion may lie outside what a record holds.
+        e->contrast = std::clamp(NVPixFX::AutoColorResult(4), -255, 255);
+    }
+    env_->autocolour = was;
+    UpdateControls();
+    fireChange();
+}
+
+void Tframeffects::ExternalCommand(int n) {
+    switch (n) {
+        case 0:
+            Button1Click(tnvspeedbut4);
+            break;
+        case 1:
+            tnvspeedbut1Click(tnvspeedbut2);
+            break;
+        case 2:
+            tnvspeedbut1Click(tnvspeedbut3);
+            break;
+        case 3:
+            tnvspeedbut1Click(tnvspeedbut1);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- angles
+
+const std::array<tNVEffectSlider, 4> Tframeangle::Table{{
+    {8, "Straighten", "rotate pic within frame to straighten", -90, 90, 5, "Straighten"},
+    {9, "Rotate", "rotate picture and frame any angle", -90, 90, 5, "Rotate"},
+    {10, "3d Tilt 1", "3d door or wall effect", -89, 89, 5, "3d tilt 1"},
+    {11, "3d Tilt 2", "3d ceiling or floor effect", -89, 89, 5, "3d tilt 2"},
+}};
+
+Tframeangle::Tframeangle(TComponent* owner) : tNVEffectFrameBase(owner, 327, 183) {
+    tNVslider** slots[] = {&slider08, &slider09, &slider10, &slider11};
+    for (size_t i = 0; i < Table.size(); ++i)
+        *slots[i] = makeSlider(Table[i], 4, kSliderTop + int(i) * kSliderPitch, 220);
+    slider08->scale = 4;
+    const int top = kSliderTop + int(Table.size()) * kSliderPitch + 4;
+    tnvspeedbut1 = frameButton(this, "Undo/redo angles", "", 4, top, 140);
+    tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
+}
+
+void Tframeangle::SetUp(tNVEnvironment* env) {
+    setUpBase(env, "Angles:");
+    settingUp_ = true;
+    for (size_t i = 0; i < Table.size(); ++i)
+        configure(*sliders_[i], Table[i], env_, [this](TObject* s, int v) { sliderChange(s, v); });
+    settingUp_ = false;
+}
+
+void Tframeangle::UpdateControls() {
+    const tnvEffects* e = effects();
+    if (!e) return;
+    const bool was = settingUp_;
+    settingUp_ = true;
+    slider08->setpos(e->getval(1));
+    slider09->setpos(e->angle);
+    slider10->setpos(e->angle2);
+    slider11->setpos(e->angle3);
+    settingUp_ = was;
+}
+
+void Tframeangle::sliderChange(TObject* sender, int value) {
+    if (settingUp_) return;
+    auto* s = dynamic_cast<tNVslider*>(sender);
+    if (!s || std::find(sliders_.begin(), sliders_.end(), s) == sliders_.end()) return;
+    tnvEffects* e = effects();
+    if (!e) return;
+    switch (s->tab) {
+        case 8:
+            e->setval(1, value);
+            break;
+        case 9:
+            e->angle = value;
+            break;
+        case 10:
+            e->angle2 = value;
+            break;
+        case 11:
+            e->angle3 = value;
+            break;
+        default:
+            return;
+    }
+    fireChange();
+}
+
+void Tframeangle::tnvspeedbut1Click(TObject*) {
+    tnvEffects* e = effects();
+    if (!e) return;
+    dropStaleSaved();
+    if (!saved_.empty()) {
+        e->AnglesFromString(saved_);
+        setSaved("");
+    } else {
+        setSaved(e->AnglesAsString());
+        e->AnglesFromString("");
+    }
+    fireChange();
+}
+
+}  // namespace orv
