@@ -246,6 +246,21 @@ public:
             *Aselecteditems = nullptr, *Abuild = nullptr, *AViewportCover = nullptr, *ACommandGroup = nullptr,
             *AWallImage = nullptr, *AOptionsFrame = nullptr, *AKWPanel = nullptr, *ACataloguer = nullptr;
     tNVAdjustmentWindow* AControlPan = nullptr; ///< adjustment window (not owned)
+    /// The adjustment container's parts (not owned; the viewer knows their
+    /// classes): its 64-pixel bottom strip, its text page, the floating
+    /// border-colour panel, the caption text box and the fast preset group.
+    TObject *ATargetStrip = nullptr, *ATextPage = nullptr, *ABorderColourPanel = nullptr, *ACaptionBox = nullptr,
+            *AFastPresets = nullptr;
+    /// One entry of the adjustment category list: a name and a control of an
+    /// adjustment page (not owned); the adjustment bar is built from the list.
+    struct tNVAdjustCategory {
+        std::string name;
+        TObject* control = nullptr;
+    };
+    std::vector<tNVAdjustCategory> AAdjustCategories;
+    /// The current item's information text (its name, a line break, then
+    /// what the text page's information line shows).
+    std::string iteminfo;
     tNVAutoPlayControl* AListcon = nullptr;     ///< automatic-play control (not owned)
     /// Shows the crop panel once a crop is finished (the shell sets it).
     std::function<void()> OnShowCropPanel;
@@ -313,6 +328,13 @@ public:
     /// alphasizeb: the second crop flag (set by the finishing button 3).
     bool proxy = false, proxyfill = false, alphacrop = false, alphasize = false, alphasizeb = true;
     bool textonly = false;
+    /// Frame adjust: the adjustment container is showing.
+    bool frameadjust = false;
+    /// The print page's cell size and its preview pixels per print unit
+    /// (the print frame sets them; the unit is `units`: 0 inches, else
+    /// centimetres).
+    int printcellx = 0, printcelly = 0;
+    double printppu = 0.0;
     /// While set, every render runs the automatic colour analysis.
     bool autocolour = false;
     /// The red-eye fixes of the current picture (owned; never null).

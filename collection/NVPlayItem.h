@@ -125,6 +125,8 @@ public:
     std::string SoundFile;
     int IconIndex = 1;
     int ThumbWidth = 0, ThumbHeight = 0;
+    /// The origin of the item's cell on the print page.
+    int cellx = 0, celly = 0;
     bool HasFile = false;
     /// The type tag of the item's class ("jpeg", "pl", ...); "xxx" for the base item.
     std::string TypeTag = "xxx";

@@ -106,7 +106,7 @@ tNVPanelMan::tNVPanelMan(tNVEnvironment* env, TForm* mainWindow) : env_(env), fo
     listControl_ = panel(statusStrip_, TAlign::alClient, TBevelCut::bvNone, 1);
     listControl_->SetHeight(17);
     listControl_->Show();
-    target_ = panel(viewingFrame_, TAlign::alNone, TBevelCut::bvNone, 1);
+    target_ = new tNVTarget(viewingFrame_, mainPanel_, 0, env_);
     target_->SetTop(0);
     target_->Hide();
 

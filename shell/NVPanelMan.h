@@ -4,15 +4,16 @@
 // environment under its role, and lets the user move the window by its
 // main panel and size it by the grip in the bottom right corner.
 //
-// The autoplay control and the adjustment container start as plain kit
-// panels in their places; their own classes take those places as they are
-// built. The thumbnail-page strip is made in the contents area.
+// The autoplay control starts as a plain kit panel in its place; its own
+// class takes that place. The thumbnail-page strip is made in the contents
+// area, the adjustment container in the viewing frame.
 
 #include "controls/NVResizable.h"
 #include "controls/nvspeedBut.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ScrollBox.h"
 #include "shell/NVContentsPage.h"
+#include "viewer/NVTarget.h"
 
 namespace orv {
 
@@ -36,7 +37,7 @@ public:
     tnvpanel* SizeGrip() const { return grip_; }
     tNVContentsPage* ContentsPage() const { return contentsPage_; }
     tnvpanel* ListControl() const { return listControl_; }
-    tnvpanel* Target() const { return target_; }
+    tNVTarget* Target() const { return target_; }
     bool Dragging() const { return dragging_; }
 
     /// The contents area takes the left column's height.
@@ -67,7 +68,7 @@ private:
     TScrollBox* pictureArea_ = nullptr;
     tNVContentsPage* contentsPage_ = nullptr;
     tnvpanel* listControl_ = nullptr;
-    tnvpanel* target_ = nullptr;
+    tNVTarget* target_ = nullptr;
 };
 
 }  // namespace orv

@@ -1,0 +1,71 @@
+#include "viewer/NVPicControlPanelBase.h"
+
+#include "collection/NVEffects.h"
+#include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVSizes.h"
+
+namespace orv {
+
+namespace {
+tNVPlayItem* gCurrentItem = nullptr;
+}
+
+tNVPicControlPanelBase::tNVPicControlPanelBase(tNVEnvironment* env, TComponent* owner) : tNVCoveredPanel(owner) {
+    environ = env;
+    SetParentShowHint(true);
+    SetParentColor(true);
+    SetWidth(200);
+    SetHeight(350);
+}
+
+tNVPlayItem* tNVPicControlPanelBase::CurrentItem() { return gCurrentItem; }
+void tNVPicControlPanelBase::SetCurrentItem(tNVPlayItem* item) { gCurrentItem = item; }
+
+void tNVPicControlPanelBase::BaseResize(TObject* sender) {
+    (void)sender;
+    if (!environ) return;
+    environ->Diag("base resize");
+    if (environ->OnNewSize) environ->OnNewSize(true);
+    environ->SetSizerSizes(environ->sizes, environ->effects, thumbsizes);
+}
+
+void tNVPicControlPanelBase::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects, bool thumb) {
+    (void)sizes;
+    (void)effects;
+    (void)thumb;
+}
+
+void tNVPicControlPanelBase::setpi(TObject* item) { playitem = dynamic_cast<tNVPlayItem*>(item); }
+
+TPoint tNVPicControlPanelBase::AreaSize() const {
+    if (!environ) return {};
+    if (environ->printpage) return {environ->printcellx, environ->printcelly};
+    if (auto* area = dynamic_cast<TControl*>(environ->APicArea)) return {area->Width(), area->Height()};
+    return environ->ParentSize();
+}
+
+void tNVPicControlPanelBase::Recentre() {
+    if (!environ) return;
+    environ->Diag("recentre");
+    tNVPlayItem* item = CurrentItem();
+    tNVSizes* s = environ->sizes;
+    if (!item || !s) return;
+    const TPoint area = AreaSize();
+    const tNVSmartRect& ref = environ->alphacrop ? *s->Image : *s->Frame;
+    if (environ->printpage) {
+        if (!s->dontcentre) {
+            s->PositionX(item->cellx + (area.x - s->Frame->width()) / 2);
+            s->PositionY(item->celly + (area.y - s->Frame->height()) / 2);
+        }
+    } else if (!s->dontcentre && environ->piccount < 2) {
+        int mode = 0;
+        const bool narrower = ref.width() < area.x;
+        if (narrower) mode = 1;
+        if (area.y > ref.height()) mode = narrower ? 4 : 3;
+        s->SetPositionMode(mode);
+    }
+    BaseResize(nullptr);
+}
+
+}  // namespace orv
