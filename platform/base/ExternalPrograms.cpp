@@ -2,16 +2,23 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -252,6 +259,89 @@ bool GroupHoldsFile(int group, const std::string& file) {
 
 void TerminateGroup(int group) {
     if (group > 0) kill(-group, SIGTERM);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+namespace {
+
+// Programs that outlived RunProgram's wait; reaped when they have ended.
+std::mutex g_pendingLock;
+std::vector<pid_t> g_pending;
+
+void ReapPending() {
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    std::vector<pid_t> still;
+    for (pid_t p : g_pending) {
+        int status = 0;
+        if (waitpid(p, &status, WNOHANG) == 0) still.push_back(p);
+    }
+    g_pending.swap(still);
+}
+
+}  // namespace
+
+TProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& input, int timeoutMs) {
+    TProgramRun run;
+    ReapPending();
+    if (argv.empty() || argv[0].empty()) return run;
+    // A socket rather than a pipe carries the input, so that a program that
+    // ends without reading it gives an error on sending, not SIGPIPE.
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(sv[1]);
+    if (rc != 0) {
+        close(sv[0]);
+        return run;
+    }
+    run.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    auto remaining = [&deadline] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, left.count()));
+    };
+    size_t sent = 0;
+    while (sent < input.size()) {
+        pollfd p{sv[0], POLLOUT, 0};
+        const int ready = poll(&p, 1, std::min(remaining(), 100));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) {
+            if (remaining() == 0) break;
+            continue;
+        }
+        const ssize_t n = send(sv[0], input.data() + sent, input.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent += static_cast<size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+    }
+    close(sv[0]);
+    for (;;) {
+        int status = 0;
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            run.finished = true;
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return run;
+        }
+        if (w < 0 && errno != EINTR) return run;
+        if (remaining() == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard<std::mutex> lock(g_pendingLock);
+    g_pending.push_back(pid);
+    return run;
 }
 
 }  // namespace orv

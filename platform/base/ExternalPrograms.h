@@ -42,4 +42,17 @@ bool GroupHoldsFile(int group, const std::string& file);
 /// Asks every process of the group to end (SIGTERM).
 void TerminateGroup(int group);
 
+/// How a program run by RunProgram went.
+struct TProgramRun {
+    bool started = false;   ///< the program was found and started
+    bool finished = false;  ///< it ended within the time allowed
+    int exitCode = -1;      ///< its exit status when it ended normally; -1 when killed by a signal
+};
+
+/// Runs argv[0] (searched on PATH, never through a shell) with `input` on
+/// its standard input (closed after it) and its output and error output
+/// thrown away, and waits up to `timeoutMs` for it to end. A program still running then is
+/// left to run and is reaped by a later call.
+TProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& input, int timeoutMs);
+
 }  // namespace orv
