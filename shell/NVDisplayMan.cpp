@@ -21,6 +21,8 @@
 #include "shell/NVListMan.h"
 #include "shell/Framecolor.h"
 #include "shell/SideFrames.h"
+#include "shell/framepublish.h"
+#include "shell/framethumb.h"
 #include "shell/frame14splash.h"
 #include "shell/frameresizes.h"
 #include "viewer/NVDiagBox.h"
@@ -434,7 +436,7 @@ void tNVDisplayManager::PopulateWallpaper() {
                 tNVPlayItem* item = made->Items()[i];
                 if (item->TypeTag != "jpeg") continue;
                 item->Wallpaper = false;
-                if (TBitmap* b = item->GetBitMap()) wallpaper_->NewBitmap(*b);
+                wallpaper_->NewBitmap(item->GetBitMap());
                 if (!firstWallpaper_) firstWallpaper_ = item;
             }
         }
@@ -443,7 +445,7 @@ void tNVDisplayManager::PopulateWallpaper() {
     env_->Request(this, reqclearall);
     env_->Request(this, reqresetall);
     firstWallpaper_ = nullptr;  // request 20 emptied the root playlist
-    wallpaper_->paste();
+    wallpaper_->paste(env_->wallindex);
     settle();
 }
 

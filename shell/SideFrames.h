@@ -4,7 +4,8 @@
 // panel, the publishing-stamp frame, the keywords panel and the cataloguer.
 // Each is the frame its part fills; until then it is a hidden frame that
 // takes its set-up and its calls and does nothing more. The options frame
-// is TFrame1 (Framecolor.h).
+// is TFrame1 (Framecolor.h), the wallpaper picker TFrame6 (framethumb.h),
+// the publishing-stamp frame TFrame12 (framepublish.h).
 
 #include <vector>
 
@@ -33,23 +34,6 @@ public:
     using TSideFrame::TSideFrame;
 };
 
-/// The wallpaper picker: a grid of tiles.
-class TFrame6 : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
-    virtual void NewColor(TColor c) { colours.push_back(c); }
-    virtual void NewBitmap(const TBitmap& b) { pictures.push_back(b); }
-    /// Pastes the environment's current wallpaper choice.
-    virtual void paste() {}
-    /// Frees the tiles.
-    virtual void Cleanup() {
-        colours.clear();
-        pictures.clear();
-    }
-    std::vector<TColor> colours;
-    std::vector<TBitmap> pictures;
-};
-
 /// The open panel. Until its own frame is built, its dialog button is a
 /// plain open dialog of several files that hands them to request 29.
 class Tframe11 : public TSideFrame {
@@ -58,12 +42,6 @@ public:
     virtual void prime() {}
     virtual void acquire() {}
     virtual void opendialog();
-};
-
-/// The publishing stamps.
-class TFrame12 : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
 };
 
 /// The keywords panel.

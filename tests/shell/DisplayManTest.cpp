@@ -28,6 +28,8 @@
 #include "shell/SideFrames.h"
 #include "shell/frame14splash.h"
 #include "shell/frameresizes.h"
+#include "shell/framethumb.h"
+#include "platform/ui/Image.h"
 #include "viewer/NVDiagBox.h"
 #include "platform/ui/ListBox.h"
 #include "tests/support/TestEnv.h"
@@ -181,10 +183,15 @@ TEST_F(DisplayMan, PopulatingWallpapersWithoutAFolderGivesTheColourTilesAndClear
     dm->WallpaperFolder = orvtest::TestHome() + "no-wallpapers-here";
     codes.clear();
     dm->PopulateWallpaper();
-    ASSERT_EQ(dm->WallpaperFrame()->colours.size(), 6u);
-    EXPECT_EQ(dm->WallpaperFrame()->colours[0], clBlack);
-    EXPECT_EQ(dm->WallpaperFrame()->colours[2], clHighlight);
+    // The grid tile, then the six colours.
+    TFrame6* frame = dm->WallpaperFrame();
+    ASSERT_EQ(frame->TileCount(), 7);
+    EXPECT_EQ(frame->Tile(1)->Picture().Bitmap().GetPixel(50, 50), ColorToRGB(clBlack));
+    EXPECT_EQ(frame->Tile(3)->Picture().Bitmap().GetPixel(50, 50), ColorToRGB(clHighlight));
     EXPECT_EQ(codes, (std::vector<int>{reqclearall, reqresetall}));
+    // No wallpaper remembered: the first plain colour is pasted and shown.
+    EXPECT_TRUE(dm->WallpaperImage()->Visible());
+    EXPECT_EQ(dm->WallpaperImage()->Picture().Bitmap().GetPixel(3, 3), ColorToRGB(clBlack));
 }
 
 TEST_F(DisplayMan, TheAccessWordSwitchesDiagnosticsOnOtherAnswersClearTheCurrentItem) {
