@@ -13,31 +13,16 @@ namespace orv {
 
 namespace {
 
-constexpr int kGlyphStepLeft = 42, kGlyphStepRight = 43;
-constexpr int kTitleHeight = 16;
-constexpr int kSliderTop = kTitleHeight + 2;
+constexpr int kSliderTop = 18;  // below the title bar
 constexpr int kSliderPitch = 26;
 constexpr int kSliderHeight = 25;
-
-tnvspeedbut* frameButton(TWinControl* parent, const std::string& caption, const std::string& hint, int left,
-                         int top, int width) {
-    auto* b = new tnvspeedbut(parent);
-    b->SetParent(parent);
-    b->SetBounds(left, top, width, 24);
-    b->Effect = 4;
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    return b;
-}
 
 }  // namespace
 
 // ---------------------------------------------------------------- base
 
-tNVEffectFrameBase::tNVEffectFrameBase(TComponent* owner, int width, int height) : TFrame(owner) {
-    if (auto* p = dynamic_cast<TWinControl*>(owner)) SetParent(p);
-    SetBounds(0, 0, width, height);
-}
+tNVEffectFrameBase::tNVEffectFrameBase(TComponent* owner, int width, int height)
+    : tNVEditorFrame(owner, width, height) {}
 
 tNVEffectFrameBase::~tNVEffectFrameBase() {
     if (env_) {
@@ -47,13 +32,7 @@ tNVEffectFrameBase::~tNVEffectFrameBase() {
 }
 
 void tNVEffectFrameBase::setUpBase(tNVEnvironment* env, const std::string& title) {
-    env_ = env;
-    if (!rollup_) {
-        rollup_ = new tNVRollup(this, env, title, true, false, "");
-        rollup_->SetHeight(kTitleHeight);
-        rollup_->SetAlign(TAlign::alTop);
-        rollup_->flatten();
-    }
+    setUpFrame(env, title);
     if (env_ && listener_ < 0) {
         savedFor_ = env_->currentitem;
         listener_ = env_->RegisterNotifyEvent([this](TObject*) { dropStaleSaved(); });
@@ -69,39 +48,33 @@ tNVslider* tNVEffectFrameBase::makeSlider(const tNVEffectSlider& row, int left, 
     return s;
 }
 
-namespace {
-
-// The settings of one slider from its row of the table. The order of the
-// limits matters: the maximum first, so that the minimum and the step are
-// taken against the new range.
-void configure(tNVslider& s, const tNVEffectSlider& row, tNVEnvironment* env,
-               const std::function<void(TObject*, int)>& handler) {
+// The order of the limits matters: the maximum first, so that the minimum
+// and the step are taken against the new range.
+void tNVEffectFrameBase::configure(tNVslider& s, const tNVEffectSlider& row) {
     s.setmax(row.max);
     s.setmin(row.min);
     s.setstep(row.step);
     s.setpos(0);
     s.SetHint(row.hint);
-    const TBitmap* left = env ? env->IconAt(kGlyphStepLeft) : nullptr;
-    const TBitmap* right = env ? env->IconAt(kGlyphStepRight) : nullptr;
-    if (left && right) s.setglyphs(*left, *right);
-    s.setlabs(true, true);
-    s.setbigbut(1);
+    lookOfSlider(s);
     s.setbgcap(row.caption);
-    s.onchange = handler;
-    if (env) {
-        env->AddAdjustControl(row.adjustName, &s);
-        env->sliderlist.push_back(&s);
+    s.onchange = [this](TObject* sender, int v) { sliderChange(sender, v); };
+    if (env_) {
+        env_->AddAdjustControl(row.adjustName, &s);
+        env_->sliderlist.push_back(&s);
     }
 }
 
-}  // namespace
-
-tnvEffects* tNVEffectFrameBase::effects() const {
-    return env_ ? env_->effects : nullptr;
+template <size_t N>
+void tNVEffectFrameBase::configureSliders(const std::array<tNVEffectSlider, N>& table) {
+    settingUp_ = true;
+    for (size_t i = 0; i < N && i < sliders_.size(); ++i) configure(*sliders_[i], table[i]);
+    settingUp_ = false;
 }
 
-void tNVEffectFrameBase::fireChange() {
-    if (OnChange) OnChange(this);
+tNVslider* tNVEffectFrameBase::ownSlider(TObject* sender) const {
+    auto* s = dynamic_cast<tNVslider*>(sender);
+    return std::find(sliders_.begin(), sliders_.end(), s) != sliders_.end() ? s : nullptr;
 }
 
 void tNVEffectFrameBase::dropStaleSaved() {
@@ -113,10 +86,6 @@ void tNVEffectFrameBase::dropStaleSaved() {
 void tNVEffectFrameBase::setSaved(const std::string& text) {
     saved_ = text;
     savedFor_ = env_ ? env_->currentitem : nullptr;
-}
-
-void tNVEffectFrameBase::Shrink() {
-    if (rollup_) rollup_->Shrink(this);
 }
 
 // ---------------------------------------------------------------- colours
@@ -136,11 +105,11 @@ Tframeffects::Tframeffects(TComponent* owner) : tNVEffectFrameBase(owner, 246, 2
     for (size_t i = 0; i < Table.size(); ++i)
         *slots[i] = makeSlider(Table[i], 4, kSliderTop + int(i) * kSliderPitch, 235);
     const int top = kSliderTop + int(Table.size()) * kSliderPitch + 4;
-    tnvspeedbut1 = frameButton(this, "Undo/redo", "Toggle between changes on/off", 4, top, 115);
-    tnvspeedbut2 = frameButton(this, "Sepia", "Make picture sepia", 124, top, 115);
-    tnvspeedbut3 = frameButton(this, "B/W", "Make picture black and white", 4, top + 28, 115);
+    tnvspeedbut1 = makeButton(this, "Undo/redo", "Toggle between changes on/off", 4, top, 115);
+    tnvspeedbut2 = makeButton(this, "Sepia", "Make picture sepia", 124, top, 115);
+    tnvspeedbut3 = makeButton(this, "B/W", "Make picture black and white", 4, top + 28, 115);
     tnvspeedbut3->SetShowHint(false);
-    tnvspeedbut4 = frameButton(this, "AutoColor", "Suggest some settings", 124, top + 28, 115);
+    tnvspeedbut4 = makeButton(this, "AutoColor", "Suggest some settings", 124, top + 28, 115);
     for (tnvspeedbut* b : {tnvspeedbut1, tnvspeedbut2, tnvspeedbut3})
         b->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
     tnvspeedbut4->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -148,10 +117,7 @@ Tframeffects::Tframeffects(TComponent* owner) : tNVEffectFrameBase(owner, 246, 2
 
 void Tframeffects::SetUp(tNVEnvironment* env) {
     setUpBase(env, "Color adjustments:");
-    settingUp_ = true;
-    for (size_t i = 0; i < Table.size(); ++i)
-        configure(*sliders_[i], Table[i], env_, [this](TObject* s, int v) { sliderChange(s, v); });
-    settingUp_ = false;
+    configureSliders(Table);
 }
 
 void Tframeffects::UpdateControls() {
@@ -171,8 +137,8 @@ void Tframeffects::UpdateControls() {
 
 void Tframeffects::sliderChange(TObject* sender, int value) {
     if (settingUp_) return;
-    auto* s = dynamic_cast<tNVslider*>(sender);
-    if (!s || std::find(sliders_.begin(), sliders_.end(), s) == sliders_.end()) return;
+    tNVslider* s = ownSlider(sender);
+    if (!s) return;
     tnvEffects* e = effects();
     if (!e) return;
     switch (s->tab) {
@@ -293,16 +259,13 @@ Tframeangle::Tframeangle(TComponent* owner) : tNVEffectFrameBase(owner, 327, 183
         *slots[i] = makeSlider(Table[i], 4, kSliderTop + int(i) * kSliderPitch, 220);
     slider08->scale = 4;
     const int top = kSliderTop + int(Table.size()) * kSliderPitch + 4;
-    tnvspeedbut1 = frameButton(this, "Undo/redo angles", "", 4, top, 140);
+    tnvspeedbut1 = makeButton(this, "Undo/redo angles", "", 4, top, 140);
     tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
 }
 
 void Tframeangle::SetUp(tNVEnvironment* env) {
     setUpBase(env, "Angles:");
-    settingUp_ = true;
-    for (size_t i = 0; i < Table.size(); ++i)
-        configure(*sliders_[i], Table[i], env_, [this](TObject* s, int v) { sliderChange(s, v); });
-    settingUp_ = false;
+    configureSliders(Table);
 }
 
 void Tframeangle::UpdateControls() {
@@ -319,8 +282,8 @@ void Tframeangle::UpdateControls() {
 
 void Tframeangle::sliderChange(TObject* sender, int value) {
     if (settingUp_) return;
-    auto* s = dynamic_cast<tNVslider*>(sender);
-    if (!s || std::find(sliders_.begin(), sliders_.end(), s) == sliders_.end()) return;
+    tNVslider* s = ownSlider(sender);
+    if (!s) return;
     tnvEffects* e = effects();
     if (!e) return;
     switch (s->tab) {

@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Frame.h"
+#include "viewer/NVEditorFrame.h"
 
 namespace orv {
 
 class tNVEnvironment;
-class tNVRollup;
 class tNVslider;
-class tnvEffects;
 class tnvspeedbut;
 
 /// One row of the slider table of both frames.
@@ -33,44 +31,39 @@ struct tNVEffectSlider {
     const char* adjustName;  ///< the name in the environment's adjustment controls
 };
 
-/// Base of the two frames: the environment, the title bar, the setting-up
-/// flag, the change event and the saved text with the item it belongs to.
-class tNVEffectFrameBase : public TFrame {
+/// Base of the two frames: the setting-up flag, the sliders and the saved
+/// text with the item it belongs to.
+class tNVEffectFrameBase : public tNVEditorFrame {
 public:
     ~tNVEffectFrameBase() override;
 
-    /// Fired with the frame as sender after every change of the record.
-    TNotifyEvent OnChange;
-
-    /// Rolls the frame up or down through its title bar (no bar event).
-    void Shrink();
-    tNVRollup* Rollup() const { return rollup_; }
     /// The text Undo/redo would bring back ("" when none).
     const std::string& SavedText() const { return saved_; }
 
 protected:
-    /// `owner` is also the parent when it is a windowed control.
     tNVEffectFrameBase(TComponent* owner, int width, int height);
     /// Keeps the environment, makes the title bar and starts watching the
     /// current item.
     void setUpBase(tNVEnvironment* env, const std::string& title);
-    /// Makes and configures one slider of the table at (left, top).
+    /// Makes one slider of the table at (left, top).
     tNVslider* makeSlider(const tNVEffectSlider& row, int left, int top, int width);
-    /// The current effects record (null before SetUp or without one).
-    tnvEffects* effects() const;
-    void fireChange();
+    /// Configures the sliders from the table and registers them.
+    template <size_t N>
+    void configureSliders(const std::array<tNVEffectSlider, N>& table);
+    virtual void sliderChange(TObject* sender, int value) = 0;
+    /// The slider among the frame's own, or null.
+    tNVslider* ownSlider(TObject* sender) const;
     /// Drops the saved text when the current item is not the one it was
     /// taken from.
     void dropStaleSaved();
     void setSaved(const std::string& text);
 
-    tNVEnvironment* env_ = nullptr;
-    tNVRollup* rollup_ = nullptr;
     bool settingUp_ = false;
     std::string saved_;
     std::vector<tNVslider*> sliders_;
 
 private:
+    void configure(tNVslider& s, const tNVEffectSlider& row);
     TObject* savedFor_ = nullptr;
     int listener_ = -1;
 };
@@ -89,7 +82,7 @@ public:
     /// The handler of every slider: the field of the slider's row := value
     /// (contrast value x 10), then the change event. Ignored while setting
     /// up and for a sender that is not one of the frame's sliders.
-    void sliderChange(TObject* sender, int value);
+    void sliderChange(TObject* sender, int value) override;
     /// Undo/redo, Sepia and B/W, told apart by the sender.
     void tnvspeedbut1Click(TObject* sender);
     /// AutoColor: the automatic colour analysis suggests the settings.
@@ -122,7 +115,7 @@ public:
     /// The sliders from the current record: straighten (further value 1),
     /// rotation, tilt 1 and tilt 2.
     void UpdateControls();
-    void sliderChange(TObject* sender, int value);
+    void sliderChange(TObject* sender, int value) override;
     /// Undo/redo of the angle group.
     void tnvspeedbut1Click(TObject* sender);
 

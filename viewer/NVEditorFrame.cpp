@@ -1,0 +1,60 @@
+#include "viewer/NVEditorFrame.h"
+
+#include "collection/NVEnvironment.h"
+#include "controls/NVRollup.h"
+#include "controls/NVslider.h"
+#include "controls/nvspeedBut.h"
+
+namespace orv {
+
+namespace {
+constexpr int kTitleHeight = 16;
+constexpr int kGlyphStepLeft = 42, kGlyphStepRight = 43;
+}  // namespace
+
+tNVEditorFrame::tNVEditorFrame(TComponent* owner, int width, int height) : TFrame(owner) {
+    if (auto* p = dynamic_cast<TWinControl*>(owner)) SetParent(p);
+    SetBounds(0, 0, width, height);
+}
+
+void tNVEditorFrame::setUpFrame(tNVEnvironment* env, const std::string& title) {
+    env_ = env;
+    if (rollup_) return;
+    rollup_ = new tNVRollup(this, env, title, true, false, "");
+    rollup_->SetHeight(kTitleHeight);
+    rollup_->SetAlign(TAlign::alTop);
+    rollup_->flatten();
+}
+
+void tNVEditorFrame::lookOfSlider(tNVslider& s) const {
+    const TBitmap* left = env_ ? env_->IconAt(kGlyphStepLeft) : nullptr;
+    const TBitmap* right = env_ ? env_->IconAt(kGlyphStepRight) : nullptr;
+    if (left && right) s.setglyphs(*left, *right);
+    s.setlabs(true, true);
+    s.setbigbut(1);
+}
+
+tnvspeedbut* tNVEditorFrame::makeButton(TWinControl* parent, const std::string& caption,
+                                        const std::string& hint, int left, int top, int width) {
+    auto* b = new tnvspeedbut(parent);
+    b->SetParent(parent);
+    b->SetBounds(left, top, width, 24);
+    b->Effect = 4;
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    return b;
+}
+
+tnvEffects* tNVEditorFrame::effects() const {
+    return env_ ? env_->effects : nullptr;
+}
+
+void tNVEditorFrame::fireChange() {
+    if (OnChange) OnChange(this);
+}
+
+void tNVEditorFrame::Shrink() {
+    if (rollup_) rollup_->Shrink(this);
+}
+
+}  // namespace orv
