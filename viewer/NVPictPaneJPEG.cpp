@@ -1,6 +1,7 @@
 #include "viewer/NVPictPaneJPEG.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdlib>
 
@@ -549,10 +550,15 @@ void tnvPictPaneJPEG::DragOverlay() {
     if (redeyemarker) {
         if (!thumb && fix) {
             redeyemarker->Show();
+            // A fix's numbers come from the item's text and may be anything.
+            const auto sum = [](int64_t a, int64_t b) {
+                return int(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min() / 2,
+                                               std::numeric_limits<int>::max() / 2));
+            };
             const TPoint p1 = Sizes->TranslatePointToFrame(TPoint{fix->posn->width(), fix->posn->height()});
-            const TPoint p2 = Sizes->TranslatePointToFrame(
-                TPoint{fix->posn->width() + fix->size->width(), fix->posn->height() + fix->size->height()});
-            redeyemarker->reposition(p1.x, p1.y, p2.x - p1.x, p2.y - p1.y);
+            const TPoint p2 = Sizes->TranslatePointToFrame(TPoint{sum(fix->posn->width(), fix->size->width()),
+                                                                  sum(fix->posn->height(), fix->size->height())});
+            redeyemarker->reposition(p1.x, p1.y, sum(p2.x, -int64_t(p1.x)), sum(p2.y, -int64_t(p1.y)));
         } else {
             redeyemarker->Hide();
         }

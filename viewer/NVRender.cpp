@@ -1,6 +1,7 @@
 #include "viewer/NVRender.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 #include <vector>
 
@@ -183,10 +184,16 @@ std::unique_ptr<TNVPixBuf> Render(const tNVRenderInput& in) {
 
     if (!in.redeyeOff && in.redeyes) {
         for (const auto& fix : in.redeyes->rilist) {
-            int x = int(Trunc((fix->posn->width() - S.Left) * r));
-            int y = int(Trunc((fix->posn->height() - S.Top) * r));
-            int w = int(Trunc(fix->size->width() * r));
-            int h = int(Trunc(fix->size->height() * r));
+            // The values come from the item's text: any number may be
+            // there, so they are worked out without leaving the int range.
+            const auto at = [](double v) {
+                return int(std::clamp<int64_t>(Trunc(v), std::numeric_limits<int>::min() / 2,
+                                               std::numeric_limits<int>::max() / 2));
+            };
+            int x = at((double(fix->posn->width()) - S.Left) * r);
+            int y = at((double(fix->posn->height()) - S.Top) * r);
+            int w = at(fix->size->width() * r);
+            int h = at(fix->size->height() * r);
             // A fix that starts above or left of the buffer keeps the part
             // that lies on it.
             if (x < 0) w += x, x = 0;
