@@ -94,6 +94,11 @@ tNVPlayItem::tNVPlayItem(tNVEnvironment* env, const std::string& fileName, tNVPl
 }
 
 tNVPlayItem::~tNVPlayItem() {
+    // The lists that only show the item lose it first, so nothing reached
+    // from them while the item goes (a request, a rebuild) finds it.
+    std::vector<tNVPlayList*> referrers;
+    referrers.swap(referrers_);
+    for (tNVPlayList* l : referrers) l->forget(this);
     tNVEnvironment* env = Environment;
     if (env && env->closing && SubList && !SubList->Embedded && SubList->Count() > 0 && TypeTag != "cdb" &&
         (FileName.empty() || FileName.find("tempczz") != std::string::npos) && SubList->Changed) {

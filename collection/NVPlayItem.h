@@ -10,7 +10,9 @@
 //
 // Ownership: the owner list frees its items; an item frees its sub-list,
 // its keyword list and its metadata object. The controller belongs to the
-// list manager's set of shown pictures.
+// list manager's set of shown pictures. Lists that show an item without
+// owning it (search results, the random list) are told when it goes: the
+// item leaves each of them first.
 
 #include <cstdint>
 #include <functional>
@@ -132,6 +134,8 @@ public:
     std::string TypeTag = "xxx";
     /// Thumbnail mode of the controller: the item is drawn in a thumbnail cell.
     bool ThumbnailMode = false;
+    /// Lives as long as the item, for those that hold it weakly.
+    TLifetime Lifetime;
 
     // ---- virtual operations, in slot order ----
     /// A copy made through an item record, without owner; the caller owns it.
@@ -233,6 +237,11 @@ protected:
     tNVPicture* controller_ = nullptr;
     /// Every controller made by Play that still refers to this item.
     std::vector<tNVPicture*> controllers_;
+
+private:
+    friend class tNVPlayList;
+    /// The lists that show this item without owning it.
+    std::vector<tNVPlayList*> referrers_;
 };
 
 /// Registers the collection's classes: the item makers by class key. Call

@@ -44,13 +44,42 @@ void tNVPlayList::Add(tNVPlayItem* item) {
     item->OwnerList = this;
 }
 
+void tNVPlayList::AddReference(tNVPlayItem* item) {
+    if (!item || !members_.insert(item).second) return;
+    items_.push_back(item);
+    refs_.insert(item);
+    item->referrers_.push_back(this);
+}
+
+namespace {
+
+void eraseFromEnd(std::vector<tNVPlayItem*>& items, const tNVPlayItem* item) {
+    // Items leave mostly from the end (freeing a list, a scan): look there first.
+    auto it = std::find(items.rbegin(), items.rend(), item);
+    if (it != items.rend()) items.erase(std::next(it).base());
+}
+
+void dropReferrer(std::vector<tNVPlayList*>& referrers, const tNVPlayList* list) {
+    auto it = std::find(referrers.begin(), referrers.end(), list);
+    if (it != referrers.end()) referrers.erase(it);
+}
+
+}  // namespace
+
 bool tNVPlayList::Remove(tNVPlayItem* item) {
     if (members_.erase(item) == 0) return false;
-    // Items leave mostly from the end (freeing a list, a scan): look there first.
-    auto it = std::find(items_.rbegin(), items_.rend(), item);
-    items_.erase(std::next(it).base());
-    if (item->OwnerList == this) item->OwnerList = nullptr;
+    eraseFromEnd(items_, item);
+    if (refs_.erase(item) != 0)
+        dropReferrer(item->referrers_, this);
+    else if (item->OwnerList == this)
+        item->OwnerList = nullptr;
     return true;
+}
+
+void tNVPlayList::forget(tNVPlayItem* item) {
+    if (refs_.erase(item) == 0) return;
+    members_.erase(item);
+    eraseFromEnd(items_, item);
 }
 
 void tNVPlayList::Move(tNVPlayItem* item, int index) {
@@ -66,6 +95,10 @@ void tNVPlayList::Clear() {
         tNVPlayItem* item = items_.back();
         items_.pop_back();
         members_.erase(item);
+        if (refs_.erase(item) != 0) {
+            dropReferrer(item->referrers_, this);
+            continue;
+        }
         item->OwnerList = nullptr;
         delete item;
     }
@@ -183,7 +216,12 @@ int tNVPlayList::ReadInTheRecords(const TStringList& lines, IProgress* progress,
 }
 
 void tNVPlayList::FreeItem(tNVPlayItem* item) {
-    if (!item || !Remove(item)) return;
+    if (!item) return;
+    if (RefersTo(item)) {
+        Remove(item);
+        return;
+    }
+    if (!Remove(item)) return;
     if (Environment) Environment->Request(item, 8);
     delete item;
 }

@@ -87,16 +87,23 @@ public:
     int IndexOf(const tNVPlayItem* item) const;
     /// Appends an item; the list owns it from then on.
     void Add(tNVPlayItem* item);
+    /// Appends an item that stays in its own list: this list shows it
+    /// without owning it (search results, the random list), never frees it,
+    /// and loses it when the item is freed. An item already here is left.
+    void AddReference(tNVPlayItem* item);
+    /// True when the list holds the item without owning it.
+    bool RefersTo(const tNVPlayItem* item) const { return refs_.count(item) != 0; }
     /// Takes an item out without freeing it; false when it is not in the list.
     bool Remove(tNVPlayItem* item);
     /// Moves an item to `index` (limited to the list).
     void Move(tNVPlayItem* item, int index);
-    /// Frees every item.
+    /// Frees every item it owns; those it only refers to are let go.
     void Clear();
     /// Takes the item out of the list without freeing it.
     bool Yield(tNVPlayItem* item) { return Remove(item); }
     /// Takes the item out, raises request 8 (sender: the item) while it is
-    /// still alive, then frees it.
+    /// still alive, then frees it. An item the list only refers to is just
+    /// taken out: its own list frees it.
     void FreeItem(tNVPlayItem* item);
 
     // ---- kinds of list, by the owner item ----
@@ -199,9 +206,10 @@ public:
     void Shiftselection(tNVPlayItem* anchor, const std::vector<tNVPlayItem*>& selection, bool up);
     /// Adds to `results` the items whose keywords (or, with `fullText`,
     /// texts) hold the include patterns (all or any) and none of the
-    /// exclude patterns, searching the sub-lists too. Not owned.
-    void SearchFor(const TStringList& include, const TStringList& exclude, bool fullText, bool allMustMatch,
-                   std::vector<tNVPlayItem*>& results);
+    /// exclude patterns, searching the sub-lists too (with `openOnly` only
+    /// the open ones). Not owned.
+    void SearchFor(const TStringList& include, const TStringList& exclude, bool fullText, bool openOnly,
+                   bool allMustMatch, std::vector<tNVPlayItem*>& results);
     /// Replaces the first keyword equal (ignoring case) to `oldKeyword` in
     /// every unlocked playable item, here and below; saves the lists that
     /// changed. True when an item of this list changed.
@@ -245,6 +253,9 @@ private:
     friend class tNVPlayItem;
     std::vector<tNVPlayItem*> items_;
     std::unordered_set<const tNVPlayItem*> members_;  ///< the same items, for quick tests
+    std::unordered_set<const tNVPlayItem*> refs_;     ///< the members it does not own
+    /// Takes out a referred item that is being freed.
+    void forget(tNVPlayItem* item);
     /// Sources taken out by a move, freed when the move has ended.
     std::vector<std::unique_ptr<tNVPlayItem>> pendingFree_;
 };

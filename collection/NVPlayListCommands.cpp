@@ -346,8 +346,8 @@ void tNVPlayList::Shiftselection(tNVPlayItem* anchor, const std::vector<tNVPlayI
 namespace {
 
 void searchList(tNVPlayList& list, const std::vector<std::string>& include, const std::vector<std::string>& exclude,
-                bool fullText, bool allMust, const TStringList& patterns, std::vector<tNVPlayItem*>& results,
-                int depth) {
+                bool fullText, bool openOnly, bool allMust, const TStringList& patterns,
+                std::vector<tNVPlayItem*>& results, int depth) {
     if (depth > kMaxCommandDepth) return;
     // 1. A list not looked at yet is read (or scanned) first.
     if (auto* dir = dynamic_cast<tNVPlayListdir*>(&list)) {
@@ -373,8 +373,9 @@ void searchList(tNVPlayList& list, const std::vector<std::string>& include, cons
         }
         // 4. Lists are searched, never added.
         if (item->SubList) {
-            if (!item->SubList->IsSearchResult() && !list.IsCircular(item))
-                searchList(*item->SubList, include, exclude, fullText, allMust, patterns, results, depth + 1);
+            if (!item->SubList->IsSearchResult() && (!openOnly || item->SubList->Open) && !list.IsCircular(item))
+                searchList(*item->SubList, include, exclude, fullText, openOnly, allMust, patterns, results,
+                           depth + 1);
             continue;
         }
         // 3.
@@ -403,9 +404,9 @@ std::vector<std::string> lowered(const TStringList& l) {
 
 }  // namespace
 
-void tNVPlayList::SearchFor(const TStringList& include, const TStringList& exclude, bool fullText, bool allMustMatch,
-                            std::vector<tNVPlayItem*>& results) {
-    searchList(*this, lowered(include), lowered(exclude), fullText, allMustMatch, include, results, 0);
+void tNVPlayList::SearchFor(const TStringList& include, const TStringList& exclude, bool fullText, bool openOnly,
+                            bool allMustMatch, std::vector<tNVPlayItem*>& results) {
+    searchList(*this, lowered(include), lowered(exclude), fullText, openOnly, allMustMatch, include, results, 0);
 }
 
 namespace {

@@ -304,25 +304,25 @@ TEST(PlayListCommands, SearchAllMustMatchAndExclusions) {
     inc.Add("beach");
     inc.Add("sun");
     std::vector<tNVPlayItem*> r;
-    w.root->SearchFor(inc, none, false, true, r);
+    w.root->SearchFor(inc, none, false, false, true, r);
     std::vector<std::string> names;
     for (auto* i : r) names.push_back(i->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"both", "deep", "rainy"}));
     exc.Add("RAIN");
     r.clear();
     names.clear();
-    w.root->SearchFor(inc, exc, false, false, r);
+    w.root->SearchFor(inc, exc, false, false, false, r);
     for (auto* i : r) names.push_back(i->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"both", "beachonly", "deep"}));
     // Full text finds names; without patterns every item (no lists) comes.
     TStringList byName;
     byName.Add("only");
     r.clear();
-    w.root->SearchFor(byName, none, true, false, r);
+    w.root->SearchFor(byName, none, true, false, false, r);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0]->Name, "beachonly");
     r.clear();
-    w.root->SearchFor(none, none, false, false, r);
+    w.root->SearchFor(none, none, false, false, false, r);
     EXPECT_EQ(r.size(), 4u);
 }
 
@@ -488,4 +488,32 @@ TEST(PlayListCommands, MovingAFolderItemMovesItsFolder) {
     EXPECT_EQ(trip2->OwnerList, da->SubList.get());
     EXPECT_EQ(trip2->SubList->Folder, a + "/trip");
     EXPECT_EQ(orvtest::ReadFile(b + "/trip/p.jpg"), "P");
+}
+
+// With open lists only, closed sub-lists (and what lies below them) are not
+// searched; the root is.
+TEST(PlayListCommands, SearchOpenListsOnly) {
+    ListWorld w;
+    Pic(*w.root, "top")->Keywords.Add("sea");
+    auto* open = Sub(*w.root, "open");
+    open->SubList->Open = true;
+    Pic(*open->SubList, "inopen")->Keywords.Add("sea");
+    auto* closed = Sub(*open->SubList, "closed");
+    Pic(*closed->SubList, "inclosed")->Keywords.Add("sea");
+    auto* closedTop = Sub(*w.root, "closedtop");
+    auto* openBelow = Sub(*closedTop->SubList, "openbelow");
+    openBelow->SubList->Open = true;
+    Pic(*openBelow->SubList, "belowclosed")->Keywords.Add("sea");
+    TStringList inc, none;
+    inc.Add("sea");
+    for (bool openOnly : {false, true}) {
+        std::vector<tNVPlayItem*> r;
+        w.root->SearchFor(inc, none, false, openOnly, true, r);
+        std::vector<std::string> names;
+        for (auto* i : r) names.push_back(i->Name);
+        const std::vector<std::string> want =
+            openOnly ? std::vector<std::string>{"top", "inopen"}
+                     : std::vector<std::string>{"top", "inopen", "inclosed", "belowclosed"};
+        EXPECT_EQ(names, want);
+    }
 }

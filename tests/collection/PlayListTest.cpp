@@ -670,3 +670,48 @@ TEST(PlayList, ReadingLooksFirstInTheFolderListOfTheLastMatch) {
     EXPECT_EQ(secondA->Description, "ay");
     EXPECT_EQ(firstA->Description, "");
 }
+
+// A list that shows items of other lists without owning them: freeing it
+// leaves them, freeing one of them (in any order, by its own list or with
+// that list) takes it out of every such list first, and a list may hold
+// both kinds.
+TEST(PlayList, ReferencesLeaveEveryListWhenTheirItemGoes) {
+    ListWorld w(true);
+    auto* home = Sub(*w.root, "home");
+    tNVPlayItem* a = Pic(*home->SubList, "a");
+    tNVPlayItem* b = Pic(*home->SubList, "b");
+    tNVPlayItem* c = Pic(*home->SubList, "c");
+    auto* r1 = Sub(*w.root, "r1");
+    auto* r2 = Sub(*w.root, "r2");
+    for (auto* r : {r1, r2}) {
+        r->TypeTag = "sr";
+        for (tNVPlayItem* i : {a, b, c}) r->SubList->AddReference(i);
+    }
+    r1->SubList->AddReference(b);  // already there: left
+    tNVPlayItem* own = Pic(*r1->SubList, "own");
+    EXPECT_EQ(Kinds(*r1->SubList), (std::vector<std::string>{"jpeg:a", "jpeg:b", "jpeg:c", "jpeg:own"}));
+    EXPECT_EQ(a->OwnerList, home->SubList.get());
+    EXPECT_TRUE(r1->SubList->RefersTo(a));
+    EXPECT_FALSE(r1->SubList->RefersTo(own));
+
+    // Freed by its own list: out of both results lists.
+    home->SubList->FreeItem(b);
+    EXPECT_EQ(Kinds(*r1->SubList), (std::vector<std::string>{"jpeg:a", "jpeg:c", "jpeg:own"}));
+    EXPECT_EQ(Kinds(*r2->SubList), (std::vector<std::string>{"jpeg:a", "jpeg:c"}));
+    // Freeing through a results list only takes the reference out.
+    w.requests.clear();
+    r2->SubList->FreeItem(a);
+    EXPECT_TRUE(w.requests.empty());
+    EXPECT_EQ(Named(*home->SubList, "a"), a);
+    EXPECT_EQ(Kinds(*r2->SubList), (std::vector<std::string>{"jpeg:c"}));
+    // A results list freed whole leaves what it refers to and frees its own.
+    w.root->FreeItem(r1);
+    EXPECT_EQ(Kinds(*home->SubList), (std::vector<std::string>{"jpeg:a", "jpeg:c"}));
+    // The owner list freed whole: the last results list is left empty.
+    w.root->FreeItem(home);
+    EXPECT_EQ(r2->SubList->Count(), 0);
+    EXPECT_FALSE(r2->SubList->RefersTo(c));
+    // Shown again: nothing of the freed items is reached.
+    r2->SubList->SetOpen(true);
+    EXPECT_EQ(w.Rows().size(), 1u);
+}
