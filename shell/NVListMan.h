@@ -97,7 +97,7 @@ public:
     /// A new store file and its category item, chosen in a save dialog.
     void NewDataBase();
     /// A playlist of up to 500 items picked at random from all playlists or
-    /// only the open ones (copies: the originals stay where they are).
+    /// only the open ones; it shows them without owning them.
     void RandomPl();
     /// Moves the selected items into a new sub-list at the first one's place.
     void CollapseItems();

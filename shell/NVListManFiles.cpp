@@ -217,7 +217,7 @@ void tNVListManager::RandomPl() {
     std::vector<tNVPlayItem*> found;
     if (all) {
         const TStringList none;
-        root_->SearchFor(none, none, false, true, found);
+        root_->SearchFor(none, none, false, false, true, found);
     } else {
         collectOpen(*root_, found, 0);
     }
@@ -229,10 +229,9 @@ void tNVListManager::RandomPl() {
         picked.push_back(found[static_cast<size_t>(index)]);
         found.erase(found.begin() + index);
     }
-    // The random list holds copies: an item belongs to one list, so the
-    // originals stay where they are and freeing either list frees only its own.
-    for (tNVPlayItem* source : picked)
-        if (tNVPlayItem* copy = source->Clone()) item->SubList->Add(copy);
+    // The random list shows the picked items without owning them: they stay
+    // in their own lists, and one that is freed leaves the random list.
+    for (tNVPlayItem* source : picked) item->SubList->AddReference(source);
     item->TypeTag = "sr";
     RefreshList(true);
 }

@@ -363,7 +363,7 @@ TEST_F(Contents, DropsAsATable) {
         }
         tNVPlayItem* first = nullptr;
         std::vector<tNVPlayItem*> all;
-        root()->SearchFor(TStringList(), TStringList(), false, true, all);
+        root()->SearchFor(TStringList(), TStringList(), false, false, true, all);
         for (tNVPlayItem* i : all)
             if (i->Name == c.dragged.front()) first = i;
         if (!first) first = c.dragged.front() == std::string("Other") ? other : nullptr;
@@ -473,7 +473,7 @@ TEST_F(Contents, MakePlayItemsPutsListsAndStoresInTheRoot) {
     EXPECT_EQ(lm->MakePlayItems(skipped, target->SubList.get(), ""), nullptr);
 }
 
-TEST_F(Contents, RandomListKeepsTheLastFoundLastAndHoldsCopies) {
+TEST_F(Contents, RandomListKeepsTheLastFoundLastAndHoldsTheOriginals) {
     TScriptedDialogs dialogs;
     tNVPlayItem* l = playlist(root(), "L");
     for (int i = 0; i < 3; ++i) picture(l->SubList.get(), "q" + std::to_string(i));
@@ -484,10 +484,23 @@ TEST_F(Contents, RandomListKeepsTheLastFoundLastAndHoldsCopies) {
         EXPECT_EQ(random->TypeTag, "sr");
         ASSERT_EQ(random->SubList->Count(), 3);
         EXPECT_EQ(random->SubList->Item(2)->Name, "q2");
-        for (tNVPlayItem* i : random->SubList->Items()) EXPECT_EQ(i->OwnerList, random->SubList.get());
+        for (tNVPlayItem* i : random->SubList->Items()) {
+            EXPECT_EQ(i->OwnerList, l->SubList.get());
+            EXPECT_TRUE(random->SubList->RefersTo(i));
+        }
         root()->FreeItem(random);
     }
     EXPECT_EQ(l->SubList->Count(), 3);
+    // An original freed while a random list shows it leaves that list, and
+    // the rebuilt contents reach only what is left.
+    dialogs.Plan(mrNo);
+    lm->RandomPl();
+    tNVPlayItem* random = root()->Item(root()->Count() - 1);
+    random->SubList->SetOpen(true);
+    l->SubList->FreeItem(l->SubList->Item(1));
+    EXPECT_EQ(random->SubList->Count(), 2);
+    for (tNVPlayItem* i : random->SubList->Items()) EXPECT_NE(i->Name, "q1");
+    rebuild();
 }
 
 TEST_F(Contents, CollapseNamesTheSubListAndRefusesAnEmptySelection) {
