@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "collection/NVEnvironment.h"
+#include "collection/NVPicture.h"
 #include "collection/NVKeyRing.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVPlayList.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ScrollBox.h"
+#include "shell/NVKWPanel.h"
 #include "shell/NVListMan.h"
+#include "shell/NVListbox1.h"
 #include "shell/Framecolor.h"
 #include "shell/SideFrames.h"
 #include "shell/framepublish.h"
@@ -242,9 +245,27 @@ tNVDisplayManager::tNVDisplayManager(tNVEnvironment* env, TForm* mainWindow)
     settle();
 
     // 11, 12. The keywords panel and the cataloguer.
-    kwPanel_ = frame<tNVKWPanel>(viewing);
-    kwPanel_->SetUp(env_);
+    kwPanel_ = new tNVKWPanel(viewing ? viewing : form_, env_);
     env_->AKWPanel = kwPanel_;
+    {
+        tNVListManager* lm = listMan_.get();
+        auto displayed = [lm] {
+            std::vector<tNVPlayItem*> items;
+            for (tNVPicture* p : lm->Displayed())
+                if (p->PlayItem()) items.push_back(p->PlayItem());
+            return items;
+        };
+        auto selected = [lm] {
+            const tNVListbox1* contents = lm->ContentsPanel();
+            const std::vector<tNVPlayItem*>* s = contents ? contents->SelectedItems() : nullptr;
+            return s ? *s : std::vector<tNVPlayItem*>();
+        };
+        tNVKWPanel* panel = kwPanel_;
+        lm->hooks.KeywordsShowItem = [panel, displayed, selected](tNVPlayItem* item) {
+            panel->SetPI(item, displayed, selected);
+        };
+        lm->hooks.KeywordsRebuildTargets = [panel] { panel->SetUpTargetList(); };
+    }
     cataloguer_ = frame<tNVDirectoryCat>(centre ? centre : form_);
     cataloguer_->SetUp(env_);
     env_->ACataloguer = cataloguer_;
@@ -512,7 +533,7 @@ void tNVDisplayManager::ExtractThumbs() {
     env_->border = margin;
 }
 
-void tNVDisplayManager::showkw() { kwPanel_->Showkw(); }
+void tNVDisplayManager::showkw() { kwPanel_->Showkw(0); }
 void tNVDisplayManager::trawlbutclick() { options_->addfolder(); }
 void tNVDisplayManager::setAutoshowsizers(bool b) { env_->autoshowsizers = b; }
 

@@ -86,6 +86,7 @@ public:
     TFrameSizes* SizesFrame() const { return sizes_; }
     TFrame1* OptionsFrame() const { return options_; }
     TFrame13* SearchFrame() const { return search_; }
+    tNVKWPanel* KeywordsPanel() const { return kwPanel_; }
     TFrame6* WallpaperFrame() const { return wallpaper_; }
     Tframe11* OpenPanel() const { return open_; }
     TFrame12* StampFrame() const { return stamp_; }

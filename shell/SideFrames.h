@@ -5,7 +5,8 @@
 // Each is the frame its part fills; until then it is a hidden frame that
 // takes its set-up and its calls and does nothing more. The options frame
 // is TFrame1 (Framecolor.h), the wallpaper picker TFrame6 (framethumb.h),
-// the publishing-stamp frame TFrame12 (framepublish.h).
+// the publishing-stamp frame TFrame12 (framepublish.h), the keywords panel
+// tNVKWPanel (NVKWPanel.h).
 
 #include <vector>
 
@@ -42,13 +43,6 @@ public:
     virtual void prime() {}
     virtual void acquire() {}
     virtual void opendialog();
-};
-
-/// The keywords panel.
-class tNVKWPanel : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
-    virtual void Showkw() { Show(); }
 };
 
 /// The cataloguer.

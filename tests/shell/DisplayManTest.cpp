@@ -23,6 +23,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "shell/NVDisplayMan.h"
+#include "shell/NVKWPanel.h"
 #include "shell/NVListMan.h"
 #include "shell/NVPanelMan.h"
 #include "shell/SideFrames.h"
@@ -115,6 +116,27 @@ TEST_F(DisplayMan, TheMenuMirrorKeepsTheMenusOrderAndRunsItsHandlers) {
     EXPECT_EQ(ran, (std::vector<std::string>{"&Copy", "prefix", "number", "Print"}));
     dm->controlclick2(9);  // past the table: nothing
     EXPECT_EQ(ran.size(), 4u);
+}
+
+// The keywords panel is told of each new current item by the list manager
+// and re-lists its targets at every change of the selection.
+TEST_F(DisplayMan, TheKeywordsPanelFollowsTheCurrentItem) {
+    make();
+    tNVKWPanel* kw = dm->KeywordsPanel();
+    ASSERT_NE(kw, nullptr);
+    EXPECT_EQ(env->AKWPanel, kw);
+    dm->showkw();
+    EXPECT_TRUE(kw->Visible());
+    tNVPlayList* root = dm->ListManager()->RootPlaylist();
+    auto* pl = new tNVPlayItemPL(env.get(), "", root, "General", "L");
+    auto* pic = new tNVPlayItemJPEG(env.get(), "/nowhere/p.jpg", pl->SubList.get(), "General", "p");
+    pic->Keywords.Add("river");
+    dm->ListManager()->NewItem(pic);
+    ASSERT_EQ(kw->Targets(), (std::vector<tNVPlayItem*>{pic}));
+    EXPECT_EQ(kw->TargetList->Items().List().ToVector(), (std::vector<std::string>{"river"}));
+    pic->Keywords.Add("lake");
+    env->Request(nullptr, reqtargetlist);
+    EXPECT_EQ(kw->TargetList->Items().List().ToVector(), (std::vector<std::string>{"lake", "river"}));
 }
 
 TEST_F(DisplayMan, ShowframeTogglesOneFrameAtATime) {
