@@ -6,7 +6,6 @@
 
 #include "collection/NVEffects.h"
 #include "collection/NVEnvironment.h"
-#include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVRedEye.h"
 #include "collection/NVSizes.h"
@@ -165,13 +164,10 @@ void TFrame2redeye::SetUp(tNVEnvironment* env) {
 }
 
 void TFrame2redeye::forget(const tNVRedEye* fix) {
-    if (!env_ || !fix) return;
-    std::vector<tnvEffects*> records = {env_->effects, &env_->DefaultEffects()};
-    if (env_->aPicObjects)
-        for (tNVPicture* p : env_->aPicObjects())
-            if (p) records.push_back(p->effects.get());
-    for (tnvEffects* e : records)
-        if (e && e->redeye == fix) e->redeye = nullptr;
+    if (!fix) return;
+    forEachRecord([fix](tnvEffects& e) {
+        if (e.redeye == fix) e.redeye = nullptr;
+    });
 }
 
 void TFrame2redeye::SetList(tNVPlayItem* item) {

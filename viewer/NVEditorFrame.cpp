@@ -1,6 +1,11 @@
 #include "viewer/NVEditorFrame.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "collection/NVEffects.h"
 #include "collection/NVEnvironment.h"
+#include "collection/NVPicture.h"
 #include "controls/NVRollup.h"
 #include "controls/NVslider.h"
 #include "controls/nvspeedBut.h"
@@ -43,6 +48,18 @@ tnvspeedbut* tNVEditorFrame::makeButton(TWinControl* parent, const std::string& 
     b->SetCaption(caption);
     b->SetHint(hint);
     return b;
+}
+
+void tNVEditorFrame::forEachRecord(const std::function<void(tnvEffects&)>& fn) const {
+    if (!env_) return;
+    std::vector<tnvEffects*> records = {env_->effects, &env_->DefaultEffects()};
+    if (env_->aPicObjects)
+        for (tNVPicture* p : env_->aPicObjects())
+            if (p) records.push_back(p->effects.get());
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    for (tnvEffects* e : records)
+        if (e) fn(*e);
 }
 
 tnvEffects* tNVEditorFrame::effects() const {

@@ -41,6 +41,10 @@ protected:
     /// A speed button of the common face (effect 4) on `parent`, 24 high.
     static tnvspeedbut* makeButton(TWinControl* parent, const std::string& caption, const std::string& hint,
                                    int left, int top, int width);
+    /// Calls `fn` with each effects record that is alive and may point at
+    /// something a frame made: the current one, the default one and those
+    /// of the displayed pictures.
+    void forEachRecord(const std::function<void(tnvEffects&)>& fn) const;
     /// The current effects record (null before SetUp).
     tnvEffects* effects() const;
     void fireChange();

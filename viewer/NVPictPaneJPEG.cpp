@@ -399,7 +399,7 @@ void tnvPictPaneJPEG::redraw() {
     const int redCount = env->redeyes->Count();
     const tNVRenderCaption caption = renderCaption();
     const bool needsWork = NeedsWork(*Sizes, *Effects, redCount, caption, render.lastCorner, render.lastShape);
-    const std::string effectsText = Effects->AsString();
+    const std::string effectsText = RenderKey(*Effects);
 
     if ((!effectsText.empty() || !CaptionText.empty() || crop || redCount > 0 || resized) && !cached && !thumb) {
         CacheBitmaps();

@@ -11,6 +11,7 @@
 #include "collection/NVSizes.h"
 #include "imaging/NVPixFX.h"
 #include "platform/base/Bitmap.h"
+#include "platform/base/Format.h"
 #include "platform/base/SysUtils.h"
 
 namespace orv {
@@ -40,6 +41,13 @@ TRect VisibleRect(const tNVSizes& s) {
     v.Right = std::min(v.Left + s.Display->width(), s.Image->width());
     v.Bottom = std::min(v.Top + s.Display->height(), s.Image->height());
     return v;
+}
+
+std::string RenderKey(const tnvEffects& e) {
+    std::string key = e.AsString();
+    if (const tNVCalendar* c = e.calendar)
+        key += "|" + c->AsString() + Format(",%d,%d", {int(c->c1), int(c->c2)});
+    return key;
 }
 
 bool NeedsWork(const tNVSizes& s, const tnvEffects& e, int redeyeCount, const tNVRenderCaption& caption,

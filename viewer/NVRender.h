@@ -70,6 +70,11 @@ struct tNVRenderInput {
 /// True when a rotation, a tilt or a straightening angle is set.
 bool AnglesSet(const tnvEffects& effects);
 
+/// What a render draws from the effects record: its text and, with a
+/// calendar (which the text does not hold), the calendar's values and
+/// colours. Two records with the same key render alike.
+std::string RenderKey(const tnvEffects& effects);
+
 /// The visible rectangle V of the scaled picture: from (max(0, -pan x),
 /// max(0, -pan y)), the display's size, cut at the image's size.
 TRect VisibleRect(const tNVSizes& sizes);
