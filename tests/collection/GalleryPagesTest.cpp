@@ -373,6 +373,29 @@ TEST_F(GalleryTest, TemplateWithoutTagOrHeadSplitsAsTheCommandExpects) {
     EXPECT_EQ(ToLines(tail), (Lines{"x"}));
 }
 
+TEST_F(GalleryTest, TemplateSplitsTable) {
+    struct Row {
+        const char* text;
+        Lines head, top, tail;
+    };
+    const Row rows[] = {
+        {"", {}, {}, {}},
+        {"<p>a</p>", {}, {}, {"<p>a</p>"}},                                       // no head, no tag
+        {"<h>\n</head><p>a</p>", {"<h>"}, {}, {"</head><p>a</p>"}},              // a head, no tag
+        {"<p>a</p><!Orvinel><p>b</p>", {}, {"<p>a</p><!Orvinel>"}, {"<p>b</p>"}}, // a tag, no head
+        {"<h></head>x<!Orvinel>y", {"<h>"}, {"</head>x<!Orvinel>"}, {"y"}},
+        {"<h></HEAD>x<!Orvinel>y", {}, {"<h></HEAD>x<!Orvinel>"}, {"y"}},         // capitals: no head
+        {"<!Orvinel>a</head>b<!Orvinel>c", {"<!Orvinel>a"}, {"</head>b<!Orvinel>"}, {"c"}},  // the tag after the head
+        {"a</head></head><!orvinel>", {"a"}, {}, {"</head></head><!orvinel>"}},   // the tag in other letters
+    };
+    for (const Row& r : rows) {
+        tNVEnvironment::SplitGalleryTemplate(r.text, head, body, tail);
+        EXPECT_EQ(ToLines(head), r.head) << r.text;
+        EXPECT_EQ(ToLines(body), r.top) << r.text;
+        EXPECT_EQ(ToLines(tail), r.tail) << r.text;
+    }
+}
+
 // ---------------------------------------------------------------- page head
 
 TEST_F(GalleryTest, KeywordSourcesFollowTheKeywordSetting) {
