@@ -485,10 +485,7 @@ void tNVPlayItem::Play(TObject* sender, bool asNew, bool background, bool show, 
     Playing = false;
 }
 
-namespace {
-
-/// Columns and rows of the grid of n pictures shown together.
-TPoint GroupGrid(int n) {
+TPoint ShowTogetherGrid(int n) {
     switch (n) {
         case 2: return {2, 1};
         case 3: return {3, 1};
@@ -501,8 +498,6 @@ TPoint GroupGrid(int n) {
         default: return {1, 1};
     }
 }
-
-}  // namespace
 
 void tNVPlayItem::LayOut(bool rescale) {
     tNVPicture* c = controller_;
@@ -549,7 +544,7 @@ void tNVPlayItem::LayOut(bool rescale) {
         h = env->proxymaxy;
     } else {
         int n = env->numberingroup;
-        TPoint grid = GroupGrid(n);
+        TPoint grid = ShowTogetherGrid(n);
         if (n == 1) {
             TPoint area = env->ParentSize();
             w = area.x;

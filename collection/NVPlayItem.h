@@ -244,6 +244,10 @@ private:
     std::vector<tNVPlayList*> referrers_;
 };
 
+/// The columns and rows of the grid of n pictures shown together: 1 to 9
+/// pictures as 1x1, 2x1, 3x1, 2x2, 3x2, 3x2, 4x2, 4x2, 3x3; any other n 1x1.
+TPoint ShowTogetherGrid(int n);
+
 /// Registers the collection's classes: the item makers by class key. Call
 /// once at start-up (and again after ClearItemMakers in tests).
 void RegisterCollectionClasses();

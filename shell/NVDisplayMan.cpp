@@ -493,7 +493,10 @@ void tNVDisplayManager::NewPassWord() {
 }
 
 void tNVDisplayManager::GeneralRequest(int code) {
-    if (listMan_->hooks.GeneralRequest) listMan_->hooks.GeneralRequest(code);
+    if (listMan_->hooks.GeneralRequest)
+        listMan_->hooks.GeneralRequest(code);
+    else
+        listMan_->GeneralRequest(code);
 }
 
 #define ORV_FORWARD(name, field)                                       \

@@ -48,8 +48,16 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
     commands.NewDataBase = [this] { NewDataBase(); };
     commands.RandomPl = [this] { RandomPl(); };
     commands.CollapseItems = [this] { CollapseItems(); };
-    commands.printplaylist = [this] {
-        if (contents_) contents_->printlist();
+    commands.printplaylist = [this] { printplaylist(); };
+    commands.BatchName = [this] { BatchName(); };
+    commands.playall = [this] { playall(); };
+    commands.SaveList = [this] { if (haveSelection()) SaveList(); };
+    commands.encryptitems = [this] { encryptitems(); };
+    commands.showrun = [this] { showrun(); };
+    commands.DeleteItems = [this](bool files) { DeleteItems(files); };
+    commands.BatchSize = [this](bool reset, int w, int h) { BatchSize(reset, w, h); };
+    commands.Extract = [this](bool thumbnails, bool files) {
+        Extract(thumbnails, files, nullptr, nullptr, nullptr, false, std::string(), false);
     };
     root_->SetOpen(true);
     setuplists();
@@ -203,7 +211,10 @@ void tNVListManager::request(TObject* sender, int code) {
             if (auto* p = dynamic_cast<tNVPicture*>(sender); p && !inList(p)) displayed_.push_back(p);
             break;
         case reqsavepicture:
-            if (hooks.SavePictures) hooks.SavePictures();
+            if (hooks.SavePictures)
+                hooks.SavePictures();
+            else
+                SavePictures(sender);
             break;
         case reqremoveshown:
             try {
@@ -295,7 +306,10 @@ void tNVListManager::request(TObject* sender, int code) {
             adjustpointer(false);
             break;
         case reqgeneral:
-            if (hooks.GeneralRequest) hooks.GeneralRequest(3);
+            if (hooks.GeneralRequest)
+                hooks.GeneralRequest(3);
+            else
+                GeneralRequest(3);
             break;
         case reqstopauto:
             Setmode(false);

@@ -13,12 +13,21 @@
 //
 // The manager makes the contents panel and fills the hooks that reach it
 // (a test or the main window may set them otherwise). The actions of parts
-// that are not here yet (the print frame, the keywords panel, the command
-// dispatcher, the output commands) are hooks, called when set.
+// that are not here yet (the print frame, the keywords panel, publishing,
+// mail) are hooks, called when set.
 //
 // Opening files (NVListManFiles.cpp): request 29 puts the environment's file
 // list into the playlist that receives new files, one item per file by its
 // extension.
+//
+// Commands on the selected items (NVListManCommands.cpp): GeneralRequest
+// runs one command code on the contents panel's selection, which the
+// commands read and never own. Picture output (NVListManOutput.cpp): saving
+// the displayed pictures (request 7), the collage bitmap, conversions,
+// thumbnail pages, the desktop wallpaper, new text files and extraction.
+// Every file a command writes goes through a temporary file and a rename, a
+// command never writes over a file it did not mean to replace, and a
+// failure leaves the user's file whole.
 
 #include <functional>
 #include <memory>
@@ -26,10 +35,13 @@
 #include <vector>
 
 #include "platform/base/Object.h"
+#include "platform/base/Progress.h"
+#include "platform/base/Types.h"
 #include "platform/ui/Timer.h"
 
 namespace orv {
 
+class TBitmap;
 class TStringList;
 class tNVEnvironment;
 class tNVListbox1;
@@ -108,6 +120,83 @@ public:
     int NewStuffCounter() const { return newStuff_; }
     int SubListCounter() const { return subLists_; }
 
+    // ---- commands on the selected items (NVListManCommands.cpp) ----
+    /// Runs command `code` (0 to 30) on the selection: codes 17 to 26 first
+    /// drop the items whose sub-list is open; every code but 3, 6, 27 and 31
+    /// refuses an empty selection with "no items selected"; codes outside
+    /// 0..30 do nothing more.
+    void GeneralRequest(int code);
+    /// Takes every item whose sub-list is open out of the selection.
+    void DropOpenListsFromSelection();
+    /// Deletes (`files`: the items and their files, after confirming) or
+    /// removes (only the items) the selected items.
+    void DeleteItems(bool files);
+    /// Renames the selected items, one name or a numbered sequence, and
+    /// their files when the user asks (never over an existing file).
+    void BatchName();
+    /// Puts a prefix before, or a suffix after, each selected item's name.
+    void AffixRename(bool prefix);
+    /// Sizes the selected pictures to width x height (both above 0), to the
+    /// current picture's sizes, or back to their own (`reset`), then writes
+    /// the picture files through ConvertFiles.
+    void BatchSize(bool reset, int width, int height);
+    void DuplicateItems();
+    /// Orders the selected lists' items and the other selected items.
+    void SortItems(bool random, bool ascending);
+    void CopyItems();
+    void CutItems();
+    void PasteItems();
+    void SaveList();
+    void EnterDescriptions();
+    void ChooseSoundFile();
+    void encryptitems();
+    /// Shows the selected media items together in a grid (music files as an
+    /// M3U list opened by the desktop).
+    void playall();
+    void MirrorItem();
+    void printplaylist();
+    void showrun() {}
+    void PackDatabases() {}
+    bool ReverseOrder() const { return reverse_; }
+    /// The music files among `files` (extension ".mp3", any case), one per
+    /// line, as M3U text; names holding a line break are left out.
+    static std::string M3UText(const std::vector<std::string>& files);
+
+    // ---- picture output (NVListManOutput.cpp) ----
+    /// Request 7: saves the displayed picture or a collage of them, over the
+    /// source or as a new file.
+    void SavePictures(TObject* sender);
+    /// The bitmap of the displayed still pictures at their page positions
+    /// (owned by the manager, made anew by each call).
+    TBitmap* ComposeCollage();
+    /// Re-renders and writes each selected picture in the format of `ext`
+    /// (".jpg", ".bmp", ".gif", ".tif", ".png"; empty: its own).
+    void ConvertFiles(const std::string& ext);
+    /// Thumbnail pages of the selected pictures, saved as JPEG items.
+    void MakeThumbnails();
+    /// The next page of thumbnails of the selection (consumed), or none when
+    /// the selection is empty.
+    std::unique_ptr<TBitmap> Getthumbs(bool captions);
+    /// Writes the first selected picture as the wallpaper bitmap and sets it
+    /// as the desktop's wallpaper.
+    void SetDesktopWallpaper();
+    void ToggleWallpaper();
+    /// Makes numbered empty RTF files in the current folder.
+    void NewTextFiles();
+    /// Copies the selected items' files (or their thumbnails) into a folder;
+    /// with a file list, into a working folder for publishing and mail.
+    /// False when the user cancelled or nothing was selected.
+    bool Extract(bool thumbnails, bool files, TStringList* fileList, TStringList* thumbList, TStringList* kwList,
+                 bool ask, const std::string& folder, bool keepSizes);
+    /// The save size the last save dialog chose: 0 current size, 1 full size.
+    int SaveSize = 1;
+    /// Makes the progress panels of the commands (tests replace it):
+    /// caption, maximum, with a cancel button.
+    std::function<std::unique_ptr<IProgress>(const std::string& caption, int maximum, bool cancel)> MakeProgress;
+    /// The question of request 7 (tests replace it): message, quality panel
+    /// shown, size choice allowed; mrYes overwrite, mrNo new file, mrCancel.
+    std::function<int(const std::string& message, bool quality, bool sizeChoice)> AskSavePicture;
+
     // ---- state ----
     const std::vector<tNVPicture*>& Displayed() const { return displayed_; }
     tNVPicture* CurrentPicture() const { return current_; }
@@ -144,8 +233,21 @@ public:
         std::function<void(tNVPlayItem* item)> PrintRemoveItem;
         std::function<void()> PrintDisplayedChanged;
         std::function<void(tNVPlayItem* item)> MarkAndPrint;
-        std::function<void()> SavePictures;          ///< request 7
-        std::function<void(int command)> GeneralRequest;  ///< the command dispatcher
+        /// When set, they take the place of request 7 and of the command
+        /// dispatcher (a caller that only records what was asked).
+        std::function<void()> SavePictures;
+        std::function<void(int command)> GeneralRequest;
+        // the output parts the dispatcher hands its codes to
+        std::function<void()> MakeHelpProject;  ///< code 2
+        std::function<void()> MakeGallery;      ///< code 7
+        std::function<void()> PrintoutHtml;     ///< code 12
+        std::function<void()> PrintItems;       ///< code 13
+        std::function<void()> EmailItems;       ///< code 24
+        /// The picture area's wallpaper image while it shows, else none.
+        std::function<const TBitmap*()> ShownWallpaper;
+        /// Sets the desktop wallpaper to a bitmap file (the default runs the
+        /// desktop's own tool); false when it could not.
+        std::function<bool(const std::string& file)> SetWallpaperFile;
         std::function<void()> PressRunButton;         ///< request 36
         std::function<void(bool select)> SelectPage;  ///< requests 38, 39
         std::function<void()> CloseMainWindow;        ///< request 22
@@ -170,6 +272,20 @@ private:
     void request(TObject* sender, int code);
     void makeContentsPanel();
     std::vector<tNVPlayItem*>* selection() const;
+    std::unique_ptr<IProgress> progress(const std::string& caption, int maximum, bool cancel);
+    /// "no items selected" for an empty selection; true when there is one.
+    bool haveSelection(const char* refusal = "no items selected");
+    /// Renames an item's file to `name` + `ext` in its folder (a store
+    /// category's store file, ".db"); false when it could not move.
+    bool renameItemFile(tNVPlayItem* item, const std::string& name, const std::string& ext, bool keepOldName);
+    /// The item's file takes part in renames: "General" items and store
+    /// categories.
+    static bool renamesFile(const tNVPlayItem* item);
+    void saveLists(const std::vector<tNVPlayList*>& lists);
+    /// The clipboard takes copies of the selected items.
+    void clip();
+    std::unique_ptr<TBitmap> work_;  ///< ComposeCollage's bitmap
+    bool reverse_ = false;           ///< showing together walks backwards
 
     tNVEnvironment* env_;
     std::unique_ptr<TTimer> timer_;

@@ -24,17 +24,15 @@ extern char** environ;
 
 namespace orv {
 
-namespace {
-
-/// Runs argv without a shell and returns its first output line, "" on
-/// failure. The output read is bounded.
-std::string FirstLineOf(const std::vector<std::string>& argv) {
+int RunForOutput(const std::vector<std::string>& argv, std::string* output) {
+    if (argv.empty()) return -1;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -46,13 +44,27 @@ std::string FirstLineOf(const std::vector<std::string>& argv) {
     if (rc == 0) {
         char buf[512];
         ssize_t n;
-        while (out.size() < 4096 && (n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        // The output kept is bounded; the rest is read and dropped so the
+        // program never blocks on a full pipe.
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            if (out.size() < 65536) out.append(buf, static_cast<size_t>(n));
     }
     close(fds[0]);
-    if (rc != 0) return {};
+    if (rc != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    if (output) *output = std::move(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+/// Runs argv without a shell and returns its first output line, "" on
+/// failure.
+std::string FirstLineOf(const std::vector<std::string>& argv) {
+    std::string out;
+    if (RunForOutput(argv, &out) != 0) return {};
     const size_t end = out.find('\n');
     return end == std::string::npos ? out : out.substr(0, end);
 }

@@ -27,6 +27,12 @@ bool DefaultProgramFor(const std::string& file, TDesktopProgram& program);
 /// code the path is added at the end.
 std::vector<std::string> ProgramArguments(const TDesktopProgram& program, const std::string& file);
 
+/// Runs argv[0] (searched on PATH) with the arguments, without a shell and
+/// with no input, and waits for it to end: its exit status, or -1 when it
+/// could not start or did not end normally. With `output` its standard
+/// output (the first 64 KiB) is kept there.
+int RunForOutput(const std::vector<std::string>& argv, std::string* output = nullptr);
+
 /// Starts argv[0] (searched on PATH) as the leader of a new process group;
 /// its process id (also the group's), or -1 when it could not start.
 int StartInOwnGroup(const std::vector<std::string>& argv);
