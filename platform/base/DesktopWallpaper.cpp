@@ -15,7 +15,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool run(const std::vector<std::string>& argv, std::string* out = nullptr) { return RunProgram(argv, out) == 0; }
+bool run(const std::vector<std::string>& argv, std::string* out = nullptr) { return RunForOutput(argv, out) == 0; }
 
 bool setXfce(const std::string& file) {
     // Every monitor and workspace keeps its own picture: set each one the
@@ -50,20 +50,6 @@ TDesktopKind CurrentDesktop() {
     return TDesktopKind::Gnome;
 }
 
-std::string FileUri(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        }
-    }
-    return uri;
-}
 
 bool SetDesktopWallpaperFile(const std::string& file) {
     switch (CurrentDesktop()) {
@@ -71,7 +57,7 @@ bool SetDesktopWallpaperFile(const std::string& file) {
         case TDesktopKind::Xfce: return setXfce(file);
         case TDesktopKind::Gnome: break;
     }
-    const std::string uri = FileUri(file);
+    const std::string uri = FileUrl(file);
     const bool ok = run({"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri});
     // The dark style's picture, where the desktop has one.
     if (ok) run({"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", uri});

@@ -14,10 +14,6 @@ enum class TDesktopKind { Gnome, Kde, Xfce };
 /// else GNOME (whose settings other desktops read too).
 TDesktopKind CurrentDesktop();
 
-/// A "file://" address of an absolute path, with every byte that is not
-/// unreserved percent-encoded ('/' kept).
-std::string FileUri(const std::string& path);
-
 /// Makes the picture file the desktop's wallpaper; false when the
 /// desktop's tool is missing or refused.
 bool SetDesktopWallpaperFile(const std::string& file);

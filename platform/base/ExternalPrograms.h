@@ -27,6 +27,10 @@ bool DefaultProgramFor(const std::string& file, TDesktopProgram& program);
 /// code the path is added at the end.
 std::vector<std::string> ProgramArguments(const TDesktopProgram& program, const std::string& file);
 
+/// A "file://" address of an absolute path, every byte that is not
+/// unreserved percent-encoded ('/' kept).
+std::string FileUrl(const std::string& path);
+
 /// Runs argv[0] (searched on PATH) with the arguments, without a shell and
 /// with no input, and waits for it to end: its exit status, or -1 when it
 /// could not start or did not end normally. With `output` its standard
