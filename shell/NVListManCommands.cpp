@@ -580,9 +580,23 @@ void tNVListManager::PasteItems() {
 void tNVListManager::SaveList() {
     std::vector<tNVPlayList*> lists;
     for (tNVPlayItem* item : *selection()) {
-        // A search-result list owns its items already (each is a copy), so
-        // it becomes an ordinary playlist as it stands.
-        if (item->TypeTag == "sr") item->TypeTag = "pl";
+        // A search-result list shows items that belong to other lists: as
+        // an ordinary playlist it holds copies of its own in their places,
+        // so no item ever has two owners.
+        if (item->TypeTag == "sr" && item->SubList) {
+            tNVPlayList& found = *item->SubList;
+            const std::vector<tNVPlayItem*> shown = found.Items();
+            for (size_t k = 0; k < shown.size(); ++k) {
+                if (!found.RefersTo(shown[k])) continue;
+                tNVPlayItem* copy = shown[k]->Clone();
+                found.FreeItem(shown[k]);
+                if (!copy) continue;
+                found.Add(copy);
+                found.Move(copy, static_cast<int>(k));
+            }
+            found.Changed = true;
+            item->TypeTag = "pl";
+        }
         noteList(lists, item->SubList && item->TypeTag == "pl" ? item->SubList.get() : item->OwnerList);
     }
     for (tNVPlayList* l : lists)

@@ -295,9 +295,11 @@ TEST_F(Commands, CutLeavesCopiesOnTheClipboardAndTheFilesInPlace) {
 }
 
 TEST_F(Commands, SavingASearchResultMakesItAnOrdinaryPlaylist) {
-    picture("a.jpg");
+    tNVPlayItem* a = picture("a.jpg");
+    tNVPlayItem* b = picture("b.jpg");
     auto* found = new tNVPlayItemPL(env.get(), dir.file("found.zelpl"), lm->RootPlaylist(), "General", "found");
-    found->SubList->Add(list->SubList->Item(0)->Clone());
+    found->SubList->AddReference(b);
+    found->SubList->AddReference(a);
     found->TypeTag = "sr";
     found->SubList->SaveQuestion = tNVPlayList::sqDeclinedTwice;
     TScriptedDialogs dialogs;
@@ -307,6 +309,24 @@ TEST_F(Commands, SavingASearchResultMakesItAnOrdinaryPlaylist) {
     lm->SaveList();
     EXPECT_EQ(found->TypeTag, "pl");
     EXPECT_TRUE(FileExists(dir.file("found.zelpl")));
+    // The saved list owns copies in the same order; the originals stay.
+    auto kept = [&] {
+        std::vector<tNVPlayItem*> out;
+        for (tNVPlayItem* i : found->SubList->Items())
+            if (i->TypeTag != "t/n") out.push_back(i);
+        return out;
+    };
+    ASSERT_EQ(kept().size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        tNVPlayItem* i = kept()[k];
+        EXPECT_FALSE(found->SubList->RefersTo(i));
+        EXPECT_EQ(i->OwnerList, found->SubList.get());
+        EXPECT_EQ(i->FileName, (k == 0 ? b : a)->FileName);
+    }
+    EXPECT_EQ(a->OwnerList, list->SubList.get());
+    // Freeing the original leaves the saved list whole.
+    list->SubList->FreeItem(a);
+    EXPECT_EQ(kept().size(), 2u);
 }
 
 TEST_F(Commands, TheM3UListHoldsOnlyMusicFilesOnePerLine) {
