@@ -200,6 +200,7 @@ void Tframeffects::tnvspeedbut1Click(TObject* sender) {
         return;
     }
     fireChange();
+    UpdateControls();
 }
 
 void Tframeffects::Button1Click(TObject*) {
@@ -317,6 +318,7 @@ void Tframeangle::tnvspeedbut1Click(TObject*) {
         e->AnglesFromString("");
     }
     fireChange();
+    UpdateControls();
 }
 
 }  // namespace orv

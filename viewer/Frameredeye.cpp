@@ -60,6 +60,7 @@ TFrame2redeye::TFrame2redeye(TComponent* owner) : tNVEditorFrame(owner, 230, 514
     list->bpr = 7;
     list->SetBounds(3, 2, 210, 60);
     list->indcol = nvspeedBut::kLedRed;
+    for (int n = 0; n < ListButtons; ++n) list->SetWidth(n, list->Width() / 7);
     list->Relayout();
     list->Clicked = [this](int n) { groupclick(n); };
 
@@ -89,14 +90,15 @@ TFrame2redeye::TFrame2redeye(TComponent* owner) : tNVEditorFrame(owner, 230, 514
     tNVslider** slides[] = {&slide1, &slide2, &slide3, &slide4, &slide5};
     for (int i = 0; i < 5; ++i) {
         auto* s = new tNVslider(pan1);
-        s->SetBounds(4, 116 + 28 * i, 222, 25);
+        // The two hidden sliders go below the buttons.
+        s->SetBounds(4, i < 3 ? 116 + 28 * i : 232 + 28 * (i - 3), 222, 25);
         s->tab = i + 1;
         *slides[i] = s;
     }
-    tnvspeedbut2 = makeButton(pan1, "ok", "Click to hide the red eye fix tool", 4, 260, 60);
+    tnvspeedbut2 = makeButton(pan1, "ok", "Click to hide the red eye fix tool", 4, 202, 60);
     tnvspeedbut2->OnClick = [this](TObject* s) { tnvspeedbut2Click(s); };
     tnvspeedbut3 =
-        makeButton(pan1, "Delete current fix", "click to remove current red eye fix", 70, 260, 150);
+        makeButton(pan1, "Delete current fix", "click to remove current red eye fix", 70, 202, 150);
     tnvspeedbut3->OnClick = [this](TObject* s) { tnvspeedbut3Click(s); };
     pan1->Hide();
 }

@@ -177,6 +177,9 @@ TEST_F(EffectsFrameTest, SepiaTwiceThenUndoTwice) {
         EXPECT_EQ(rec().ColourAsString(), s.colours) << "step " << n;
         EXPECT_EQ(fx->SavedText(), s.saved) << "step " << n;
         EXPECT_EQ(changes, n);
+        // The sliders show what the buttons did.
+        EXPECT_EQ(fx->slider01->pos(), rec().incr) << "step " << n;
+        EXPECT_EQ(fx->slider06->pos(), rec().sat) << "step " << n;
     }
 }
 
