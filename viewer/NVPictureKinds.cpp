@@ -4,6 +4,7 @@
 #include "viewer/NVPictPane.h"
 #include "controls/NVNodeListBox.h"
 #include "viewer/NVPictPaneCAT.h"
+#include "viewer/NVPictPaneMPEG.h"
 #include "viewer/NVPictPaneRTF.h"
 #include "viewer/NVPictPaneRM.h"
 
@@ -25,7 +26,17 @@ void PointPlayInterruptAt(tNVEnvironment* env, tnvPictPane* pane) {
 
 // ---------------------------------------------------------------- movies
 
-tNVPictureMPEG::tNVPictureMPEG(tNVEnvironment* env, const std::string& name) : tNVPictureBase(env, name, "mpeg") {}
+tNVPictureMPEG::tNVPictureMPEG(tNVEnvironment* env, const std::string& name) : tNVPictureBase(env, name, "mpeg") {
+    if (auto* movie = dynamic_cast<tnvPictPaneMPEG*>(pane_))
+        movie->OnSplit = [this](TObject* sender, int posn, bool playing) { Split(sender, posn, playing); };
+}
+
+void tNVPictureMPEG::Split(TObject* sender, int posn, bool playing) {
+    (void)sender;
+    (void)posn;
+    (void)playing;
+    if (OnSplit) OnSplit(this);
+}
 
 tNVPictureMPEG::~tNVPictureMPEG() {
     try {

@@ -24,6 +24,9 @@ public:
     void UpdateController(bool writeBack) override;
     void Stop() override;
     void Resume() override;
+    /// The pane's split request, on to the item (which makes the second
+    /// item starting at the split frame).
+    void Split(TObject* sender, int posn, bool playing);
 };
 
 /// Plain text, and through tNVPictureRTF RTF documents: the same play

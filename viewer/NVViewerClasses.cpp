@@ -5,6 +5,7 @@
 #include "viewer/NVPictPane.h"
 #include "viewer/NVPictPaneCAT.h"
 #include "viewer/NVPictPaneJPEG.h"
+#include "viewer/NVPictPaneMPEG.h"
 #include "viewer/NVPictPaneRTF.h"
 #include "viewer/NVPictPaneTxt.h"
 #include "viewer/NVPictPaneRM.h"
@@ -28,6 +29,7 @@ void RegisterViewerClasses() {
     // The panes first (RegisterPaneClass), then the controllers.
     // A pane already registered for a class (a test's stand-in) stays.
     if (!PaneRegistered("jpeg")) RegisterStillPane();
+    if (!PaneRegistered("mpeg")) RegisterMoviePane();
     if (!PaneRegistered("rm"))
         RegisterPaneClass("rm", [](tNVEnvironment* env, const std::string& name, TWinControl* owner) -> tnvPictPane* {
             return new tnvPictPaneRM(env, name, owner);

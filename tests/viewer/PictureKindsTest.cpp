@@ -50,10 +50,10 @@ struct Kinds {
 
 }  // namespace
 
-TEST(PictureKinds, WithoutTheirPanesThePlayingKindsHaveNoController) {
+TEST(PictureKinds, WithTheirPanesThePlayingKindsHaveTheirControllers) {
     World w;  // registers the viewer's classes with the panes built so far
-    for (const char* tag : {"mpeg"})
-        EXPECT_EQ(MakePicture(tag, &w.env, "x"), nullptr) << tag;
+    std::unique_ptr<tNVPicture> movie(MakePicture("mpeg", &w.env, "x"));
+    EXPECT_NE(dynamic_cast<tNVPictureMPEG*>(movie.get()), nullptr);
     // Texts have their panes.
     std::unique_ptr<tNVPicture> text(MakePicture("txt", &w.env, "x")), rtf(MakePicture("rtf", &w.env, "x"));
     EXPECT_NE(dynamic_cast<tNVPictureTxt*>(text.get()), nullptr);
