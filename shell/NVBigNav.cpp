@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "shell/NVListMan.h"
+#include "viewer/NVPlayControl.h"
 
 namespace orv {
 
@@ -46,6 +47,9 @@ tNVBigNav::tNVBigNav(TComponent* owner, tNVEnvironment* env, TMenuItem* editMenu
     playSlot_->SetParent(this);
     playSlot_->SetAlign(TAlign::alClient);
     playSlot_->SetCaption("");
+    playControl_ = new tNVPlayControl(env_, true, playSlot_, nullptr);
+    playControl_->SetAlign(TAlign::alClient);
+    playControl_->onclicked = [this](int n, bool shift) { playclicked(n, shift); };
 
     popup_ = new TPopupMenu(this);
     TMenuItem* root = popup_->Items();
@@ -68,10 +72,12 @@ tNVBigNav::tNVBigNav(TComponent* owner, tNVEnvironment* env, TMenuItem* editMenu
 tNVBigNav::~tNVBigNav() = default;
 
 void tNVBigNav::updatestatus(int speed) {
+    if (playControl_) playControl_->updatestatus(speed);
     if (OnUpdateStatus) OnUpdateStatus(speed);
 }
 
 void tNVBigNav::setindcol(TColor c) {
+    if (playControl_) playControl_->setindcol(c);
     if (OnSetIndCol) OnSetIndCol(c);
 }
 

@@ -13,6 +13,7 @@ namespace orv {
 class TMenuItem;
 class TPopupMenu;
 class tNVButtonGroup;
+class tNVPlayControl;
 class tNVRollup;
 
 class tNVBigNav : public tnvpanel {
@@ -38,12 +39,14 @@ public:
     TPopupMenu* Popup() const { return popup_; }
     tNVButtonGroup* MenuButton() const { return menuButton_; }
     tnvpanel* PlaySlot() const { return playSlot_; }
+    tNVPlayControl* PlayControl() const { return playControl_; }
 
 private:
     tNVEnvironment* env_;
     TPopupMenu* popup_ = nullptr;
     tNVButtonGroup* menuButton_ = nullptr;
     tnvpanel* playSlot_ = nullptr;
+    tNVPlayControl* playControl_ = nullptr;
 };
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "shell/NVListMan.h"
+#include "viewer/NVPlayControl.h"
 
 namespace orv {
 
@@ -47,6 +48,10 @@ tNVListControl::tNVListControl(TComponent* owner, bool ownsEnvironment, tNVEnvir
     playSlot_->SetWidth(120);
     playSlot_->SetBevelOuter(TBevelCut::bvNone);
     playSlot_->SetCaption("");
+    playControl_ = new tNVPlayControl(env_, true, playSlot_, nullptr);
+    playControl_->SetAlign(TAlign::alClient);
+    playControl_->onclicked = [this](int n, bool shift) { Clicked(n, shift); };
+    playSlot_->SetWidth(playControl_->Width());
 
     slider_ = new tNVslider(this);
     slider_->SetAlign(TAlign::alLeft);
@@ -114,11 +119,13 @@ std::string tNVListControl::StatusText() const {
 
 void tNVListControl::showStatus() {
     status_->SetCaption(StatusText());
+    if (playControl_) playControl_->updatestatus(speed_);
     if (OnPlayStatus) OnPlayStatus(speed_);
     if (Navigator) Navigator->updatestatus(speed_);
 }
 
 void tNVListControl::lights(TColor c) {
+    if (playControl_) playControl_->setindcol(c);
     if (OnPlayLights) OnPlayLights(c);
     if (Navigator) Navigator->setindcol(c);
 }

@@ -20,6 +20,7 @@ class TLabel;
 class TTimer;
 class tNVBigNav;
 class tNVButtonGroup;
+class tNVPlayControl;
 class tNVslider;
 class tnvspeedbut;
 
@@ -64,6 +65,8 @@ public:
     tnvspeedbut* FullScreenButton() const { return fullScreen_; }
     /// Where the play control goes (between the button and the status line).
     tnvpanel* PlaySlot() const { return playSlot_; }
+    /// The play control with its options popup, in the play slot.
+    tNVPlayControl* PlayControl() const { return playControl_; }
     tNVButtonGroup* DirLoopGroup() const { return dirLoop_; }
     tNVslider* SpeedSlider() const { return slider_; }
     TLabel* StatusLine() const { return status_; }
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<TTimer> timer_;
     tnvspeedbut* fullScreen_ = nullptr;
     tnvpanel* playSlot_ = nullptr;
+    tNVPlayControl* playControl_ = nullptr;
     tNVslider* slider_ = nullptr;
     tNVButtonGroup* dirLoop_ = nullptr;
     tnvpanel* progPanel_ = nullptr;

@@ -22,6 +22,7 @@
 #include "shell/NVListControl.h"
 #include "shell/NVListMan.h"
 #include "tests/support/TestEnv.h"
+#include "viewer/NVPlayControl.h"
 
 using namespace orv;
 
@@ -240,4 +241,26 @@ TEST_F(ListControl, TheNavigatorsMenuCopiesTheEditMenuAndReturnsToNormalDisplay)
     EXPECT_TRUE(lc->Active());
     EXPECT_EQ(navLights, std::vector<TColor>{0x00FF00});
     lc->Navigator = nullptr;
+}
+
+TEST_F(ListControl, ItsPlayControlStepsAndStartsAndShowsTheState) {
+    tNVPlayControl* pc = lc->PlayControl();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_EQ(pc->Buttons()->Count(), 6);
+    auto click = [](TControl* c) {
+        QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, QPoint(c->Width() / 2, c->Height() / 2));
+    };
+    click(pc->Buttons()->butlist()[3]);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "PLAY 2");  // next playitem, forward
+    click(pc->Buttons()->butlist()[2]);
+    EXPECT_TRUE(lc->Active());
+    EXPECT_EQ(pc->Buttons()->butlist()[2]->Caption(), "stop");
+    click(pc->Buttons()->butlist()[2]);
+    EXPECT_FALSE(lc->Active());
+    EXPECT_EQ(pc->Buttons()->butlist()[2]->Caption(), "play");
+    // Opening the options ticks the current speed.
+    click(pc->Buttons()->butlist()[5]);
+    EXPECT_TRUE(pc->SpeedEntry(lc->Speed())->Checked());
+    pc->OptionsPopup()->CloseMenu();
 }
