@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ShellOpen.h"
+#include "shell/KZQuickMail.h"
 
 namespace orv {
 
@@ -89,9 +90,14 @@ std::string TFrame14::FeedbackBody(const std::string& productCaption) {
 
 void TFrame14::b4Click(TObject*) {
     if (!env_) return;
-    std::vector<std::string> to;
-    if (!env_->feedbackmail.empty()) to.push_back(env_->feedbackmail);
-    ui::ShellMail(to, "subject??", FeedbackBody(env_->pversion));
+    TKZQuickMail mail(nullptr);
+    mail.ShowDialog = true;
+    if (!env_->feedbackmail.empty()) mail.ToEmail().Add(env_->feedbackmail);
+    mail.Subject = "subject??";
+    TStringList text;
+    text.SetText(FeedbackBody(env_->pversion));
+    mail.SetTextToSend(text);
+    mail.Send();
 }
 
 void TFrame14::tnvspeedbut1Click(TObject*) {

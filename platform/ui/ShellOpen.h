@@ -1,7 +1,8 @@
 #pragma once
-// Handing files, web pages and mail to the desktop: `xdg-open` and
-// `xdg-email`, started with an argument list (never through a shell) and
-// not waited for. The result is whether the program could be started.
+// Handing files and web pages to the desktop: `xdg-open`, started with an
+// argument list (never through a shell) and not waited for. The result is
+// whether the program could be started. Mail goes through the mail
+// component (shell/KZQuickMail.h).
 
 #include <string>
 #include <vector>
@@ -10,9 +11,5 @@ namespace orv::ui {
 
 /// Opens a file or a web address with the desktop's program for it.
 bool ShellOpen(const std::string& target);
-
-/// Opens the desktop's mail program with a new mail (the user sends it).
-bool ShellMail(const std::vector<std::string>& to, const std::string& subject, const std::string& body,
-               const std::vector<std::string>& attachments = {});
 
 }  // namespace orv::ui

@@ -13,7 +13,10 @@
 
 #include "platform/base/Dialogs.h"
 #include "platform/base/FileUtils.h"
+#include "collection/NVEnvironment.h"
+#include "platform/ui/BitmapCanvas.h"
 #include "shell/KZQuickMail.h"
+#include "shell/frame14splash.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -275,6 +278,28 @@ TEST(MailDialog, TheDesktopsMailProgramGetsAMailtoUrlWithTheAttachments) {
     EXPECT_FALSE(mail.Send());
     ASSERT_EQ(dialogs.Log().size(), 1u);
     EXPECT_EQ(dialogs.Log()[0].text, "Error sending mail (-1).");
+}
+
+// The welcome frame's feedback button: the mail program gets the address,
+// the subject and the greeting lines.
+TEST(MailDialog, TheFeedbackButtonOpensAMailToTheFeedbackAddress) {
+    ui::InstallBitmapCanvasFactory();
+    TempDir dir;
+    EnvGuard env;
+    env.Set("PATH", dir.path() + ":/usr/bin:/bin");
+    Script(dir.file("xdg-email"), "printf '%s\\n' \"$@\" > '" + dir.file("args") + "'\n");
+    tNVEnvironment e(nullptr);
+    e.Settingup = false;
+    e.feedbackmail = "feedback@example.org";
+    e.pversion = "Orvinel 5";
+    TFrame14 frame(nullptr);
+    frame.SetUp(&e);
+    TScriptedDialogs dialogs;
+    frame.b4Click(nullptr);
+    EXPECT_EQ(ReadFile(dir.file("args")),
+              "--utf8\n--subject\nsubject??\n--body\nRe:   Orvinel 5\r\nHello,\r\n \r\n---message---- \r\n\n"
+              "feedback@example.org\n");
+    EXPECT_TRUE(dialogs.Log().empty());
 }
 
 }  // namespace
