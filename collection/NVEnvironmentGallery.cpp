@@ -232,9 +232,11 @@ void tNVEnvironment::WritePageHead(int index, TStringList& lines, const TStringL
 
     AddLines(lines, head);
     lines.Add("");
-    lines.Add("<!Orvinel was used to create this page> ");
+    // Real comments: a bare "<!...>" declaration would end the head for an
+    // HTML parser.
+    lines.Add("<!-- Orvinel was used to create this page -->");
     // The product's address, when this build names one (none by default).
-    if (*ProductWebAddress) lines.Add(std::string("<!See us at: ") + ProductWebAddress + ">");
+    if (*ProductWebAddress) lines.Add(std::string("<!-- See us at: ") + ProductWebAddress + " -->");
     lines.Add("");
 
     if (GalleryStyle(18) == "1") {

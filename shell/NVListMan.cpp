@@ -59,6 +59,10 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
     commands.Extract = [this](bool thumbnails, bool files) {
         Extract(thumbnails, files, nullptr, nullptr, nullptr, false, std::string(), false);
     };
+    hooks.MakeHelpProject = [this] { MakeHelpProject(); };
+    hooks.MakeGallery = [this] { MakeGallery(); };
+    hooks.PrintoutHtml = [this] { PrintoutHtml(); };
+    hooks.EmailItems = [this] { EmailItems(); };
     root_->SetOpen(true);
     setuplists();
     makeContentsPanel();

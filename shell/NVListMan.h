@@ -13,8 +13,9 @@
 //
 // The manager makes the contents panel and fills the hooks that reach it
 // (a test or the main window may set them otherwise). The actions of parts
-// that are not here yet (the print frame, the keywords panel, publishing,
-// mail) are hooks, called when set.
+// that are not here yet (the print frame, the keywords panel) are hooks,
+// called when set; the publishing and mail hooks start out on the manager's
+// own commands.
 //
 // Opening files (NVListManFiles.cpp): request 29 puts the environment's file
 // list into the playlist that receives new files, one item per file by its
@@ -27,7 +28,9 @@
 // thumbnail pages, the desktop wallpaper, new text files and extraction.
 // Every file a command writes goes through a temporary file and a rename, a
 // command never writes over a file it did not mean to replace, and a
-// failure leaves the user's file whole.
+// failure leaves the user's file whole. Publishing (NVListManPublish.cpp):
+// the HTML gallery, the HTML Help project, the HTML printout and the e-mail
+// of the selected pictures.
 
 #include <functional>
 #include <memory>
@@ -196,6 +199,29 @@ public:
     /// The question of request 7 (tests replace it): message, quality panel
     /// shown, size choice allowed; mrYes overwrite, mrNo new file, mrCancel.
     std::function<int(const std::string& message, bool quality, bool sizeChoice)> AskSavePicture;
+
+    // ---- publishing (NVListManPublish.cpp) ----
+    /// Command 7: gallery index pages (100 pictures each) of the selected
+    /// pictures, with their pictures and thumbnails in a working folder,
+    /// optionally inside a template page; the last page is opened.
+    void MakeGallery();
+    /// Command 2: an HTML Help project (project, contents, index and start
+    /// page beside a chosen name) of the selected RTF items and lists.
+    void MakeHelpProject();
+    /// Appends the topics of `items`: lists compile their entries one level
+    /// deeper, RTF items write their card pages (into the working folder)
+    /// and entries, a picture becomes the background of the pages that
+    /// follow. `flag` and `value` go on to the lists' page writers; `pages`
+    /// are the topic pages in order; `contentsList` only collects.
+    void CompileHelpPages(bool flag, const std::string& value, const std::vector<tNVPlayItem*>& items,
+                          TStringList& contentsList, const std::string& prefix, int level, int unused,
+                          TStringList& pages, TStringList& contents, TStringList& index, TStringList& page);
+    /// Command 12: the selection as an HTML table of names and descriptions
+    /// saved where the user says, added to the root playlist and opened.
+    void PrintoutHtml();
+    /// Command 24: the selected pictures copied into the working folder and
+    /// attached to a new mail in the desktop's mail program.
+    void EmailItems();
 
     // ---- state ----
     const std::vector<tNVPicture*>& Displayed() const { return displayed_; }

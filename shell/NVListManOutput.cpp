@@ -502,28 +502,22 @@ bool tNVListManager::Extract(bool thumbnails, bool files, TStringList* fileList,
     if (fileList) {
         std::string name = "tempz";
         std::string dir;
-        if (ask) {
-            if (!folder.empty()) {
-                name = folder;
-            } else {
-                env_->setstatus("Orvinel will need to make a folder to store some files before emailing.");
-                for (;;) {
-                    if (!InputQuery("Name for working folder", "What would you like to call the working folder?",
-                                    name))
-                        return false;
-                    if (name.size() <= 1) continue;
-                    const std::string candidate = tNVEnvironment::WorkingFolder(name);
-                    if (!DirectoryExists(candidate)) break;
-                    const int a = askYesNoCancel(candidate + "\n\r" + "That folder already exists - " + "\n\r" +
-                                                 "sure you want to overwrite its contents??");
-                    if (a == mrYes) break;
-                    if (a == mrCancel) return false;
-                }
+        if (ask && folder.empty()) {
+            env_->setstatus("Orvinel will need to make a folder to store some files before emailing.");
+            for (;;) {
+                if (!InputQuery("Name for working folder", "What would you like to call the working folder?", name))
+                    return false;
+                if (name.size() <= 1) continue;
+                const std::string candidate = tNVEnvironment::WorkingFolder(name);
+                if (!DirectoryExists(candidate)) break;
+                const int a = askYesNoCancel(candidate + "\n\r" + "That folder already exists - " + "\n\r" +
+                                             "sure you want to overwrite its contents??");
+                if (a == mrYes) break;
+                if (a == mrCancel) return false;
             }
-            dir = tNVEnvironment::WorkingFolder(name);
-        } else {
-            dir = folder.empty() ? tNVEnvironment::WorkingFolder(name) : folder;
         }
+        // A given folder (a gallery template's) is used as it is.
+        dir = folder.empty() ? tNVEnvironment::WorkingFolder(name) : folder;
         env_->setstatus("working directory is - " + dir);
         ForceDirectories(dir);
         if (env_->imagedir.size() > 1) ForceDirectories(dir + "/" + env_->imagedir);

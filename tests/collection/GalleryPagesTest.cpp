@@ -50,9 +50,9 @@ Lines DefaultHead(const std::string& title) {
 }
 
 Lines Comments() {
-    Lines l = {"", "<!Orvinel was used to create this page> "};
+    Lines l = {"", "<!-- Orvinel was used to create this page -->"};
     if (*tNVEnvironment::ProductWebAddress)
-        l.push_back(std::string("<!See us at: ") + tNVEnvironment::ProductWebAddress + ">");
+        l.push_back(std::string("<!-- See us at: ") + tNVEnvironment::ProductWebAddress + " -->");
     l.push_back("");
     return l;
 }
