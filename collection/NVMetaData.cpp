@@ -181,7 +181,10 @@ std::string tNVMetaData::ItemClassKey() const {
     return TypeTag;
 }
 
-bool tNVMetaData::OpensEmbeddedList() const { return ItemClassKey() == "pl" && FileName.empty(); }
+bool tNVMetaData::OpensEmbeddedList() const {
+    const std::string key = ItemClassKey();
+    return (key == "pl" || key == "sr") && FileName.empty();
+}
 
 tNVPlayItem* tNVMetaData::MetaToItem(tNVPlayList* owner) const {
     try {

@@ -181,7 +181,8 @@ public:
     /// tag as itself.
     std::string ItemClassKey() const;
     /// True when the item made from this record owns a sub-list written
-    /// inline after it: a plain playlist item without a file name.
+    /// inline after it: a plain playlist item or a search-results list
+    /// ("sr") without a file name.
     bool OpensEmbeddedList() const;
     /// Makes the item of the record's class with the maker registered for
     /// it, or with the base maker (key "") when none is; appends it to

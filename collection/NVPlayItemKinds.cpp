@@ -335,6 +335,14 @@ tNVPlayItem* makeKind(const tNVMetaData& meta, tNVPlayList* owner) {
     return item;
 }
 
+// A search-results list: a playlist item under the tag "sr", its list read
+// from the records that follow it.
+tNVPlayItem* makeResults(const tNVMetaData& meta, tNVPlayList* owner) {
+    tNVPlayItem* item = makeKind<tNVPlayItemPL>(meta, owner);
+    item->TypeTag = "sr";
+    return item;
+}
+
 tNVPlayItem* makeFolder(const tNVMetaData& meta, tNVPlayList* owner) {
     auto* item = new tNVPlayItemPLdir(meta.Environment, meta.FileName, meta.Folder, owner, meta.Category, meta.Name);
     try {
@@ -357,6 +365,7 @@ void RegisterPlayItemKinds() {
     tNVMetaData::RegisterItemMaker("rm", makeKind<tNVPlayItemRM>);
     tNVMetaData::RegisterItemMaker("cdb", makeKind<tNVPlayItemcdb>);
     tNVMetaData::RegisterItemMaker("pl", makeKind<tNVPlayItemPL>);
+    tNVMetaData::RegisterItemMaker("sr", makeResults);
     tNVMetaData::RegisterItemMaker(tNVMetaData::kFolderItemClass, makeFolder);
 }
 

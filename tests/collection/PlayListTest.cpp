@@ -715,3 +715,40 @@ TEST(PlayList, ReferencesLeaveEveryListWhenTheirItemGoes) {
     r2->SubList->SetOpen(true);
     EXPECT_EQ(w.Rows().size(), 1u);
 }
+
+// A search-results list is written inside the file of the list that holds
+// it, with the records of the items it shows, and comes back as a results
+// list of those records; saving the results list itself writes nothing.
+TEST(PlayList, ResultsListsRoundTripInsideTheirParentsFile) {
+    orvtest::TempDir t;
+    const std::string a = t.file("A.zelpl");
+    {
+        ListWorld w;
+        auto* top = Sub(*w.root, "A", a);
+        tNVPlayList& la = *top->SubList;
+        auto* home = Sub(la, "home");
+        home->SubList->Embedded = true;
+        tNVPlayItem* sea = Pic(*home->SubList, "sea");
+        sea->Keywords.Add("water");
+        tNVPlayItem* lake = Pic(*home->SubList, "lake");
+        auto* found = new tNVPlayItemPL(&w.env, "", &la, "General", "Search Results -water");
+        la.Move(found, 0);
+        found->TypeTag = "sr";
+        found->SubList->AddReference(sea);
+        found->SubList->AddReference(lake);
+        EXPECT_FALSE(found->SubList->SavePL());
+        la.Changed = true;
+        ASSERT_TRUE(la.SavePL());
+    }
+    ListWorld w;
+    auto* top = Sub(*w.root, "A", a);
+    top->SubList->Read();
+    ASSERT_EQ(Kinds(*top->SubList), (std::vector<std::string>{"sr:Search Results -water", "pl:home"}));
+    tNVPlayItem* found = top->SubList->Item(0);
+    ASSERT_TRUE(found->SubList);
+    EXPECT_TRUE(found->SubList->IsSearchResult());
+    EXPECT_EQ(Kinds(*found->SubList), (std::vector<std::string>{"jpeg:sea", "jpeg:lake"}));
+    EXPECT_EQ(found->SubList->Item(0)->Keywords.Count(), 1);
+    EXPECT_EQ(Kinds(*top->SubList->Item(1)->SubList), (std::vector<std::string>{"jpeg:sea", "jpeg:lake"}));
+    EXPECT_TRUE(top->SubList->ReadProblems.empty());
+}
