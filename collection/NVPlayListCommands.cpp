@@ -68,9 +68,31 @@ bool copyOver(const std::string& from, const std::string& to) {
     }
 }
 
-bool containsAny(const std::string& lowerPattern, std::initializer_list<const std::string*> texts) {
-    for (const std::string* t : texts)
-        if (LowerCase(*t).find(lowerPattern) != std::string::npos) return true;
+/// Whether `text` holds `lowerPattern` (already lower case), ignoring the
+/// case of ASCII letters as LowerCase does; nothing is copied.
+bool containsLower(std::string_view text, std::string_view lowerPattern) {
+    const size_t n = lowerPattern.size();
+    if (n == 0) return true;
+    if (text.size() < n) return false;
+    const char first = lowerPattern[0];
+    const char firstUpper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+    for (size_t i = 0, last = text.size() - n; i <= last; ++i) {
+        if (text[i] != first && text[i] != firstUpper) continue;
+        size_t k = 1;
+        while (k < n) {
+            char c = text[i + k];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            if (c != lowerPattern[k]) break;
+            ++k;
+        }
+        if (k == n) return true;
+    }
+    return false;
+}
+
+bool containsAny(const std::string& lowerPattern, std::initializer_list<std::string_view> texts) {
+    for (std::string_view t : texts)
+        if (containsLower(t, lowerPattern)) return true;
     return false;
 }
 
@@ -355,16 +377,19 @@ void searchList(tNVPlayList& list, const std::vector<std::string>& include, cons
     } else if (!list.ReadFlag) {
         list.Read();
     }
+    std::string kw;
     for (tNVPlayItem* item : std::vector<tNVPlayItem*>(list.Items())) {
         if (item->Locked || isPage(item)) continue;
-        const std::string kw = nvText::StringsToCommaText(item->Keywords);
-        const std::string bare = ExtractFileName(item->FileName);
+        nvText::StringsToCommaText(item->Keywords, kw);  // one buffer for the whole list
+        const std::string_view file = item->FileName;
+        const size_t slash = file.rfind(PathDelim);
+        const std::string_view bare = slash == std::string_view::npos ? file : file.substr(slash + 1);
         // 2.
         if (item->Playable) {
             bool excluded = false;
             for (const std::string& p : exclude) {
-                if (containsAny(p, {&kw}) ||
-                    (fullText && containsAny(p, {&item->Name, &bare, &item->Description, &item->Caption}))) {
+                if (containsAny(p, {kw}) ||
+                    (fullText && containsAny(p, {item->Name, bare, item->Description, item->Caption}))) {
                     excluded = true;
                     break;
                 }
@@ -385,8 +410,8 @@ void searchList(tNVPlayList& list, const std::vector<std::string>& include, cons
         if (!include.empty()) {
             bool m = false;
             for (const std::string& p : include) {
-                m = containsAny(p, {&kw}) ||
-                    (fullText && containsAny(p, {&item->Name, &bare, &item->Caption, &item->Description}));
+                m = containsAny(p, {kw}) ||
+                    (fullText && containsAny(p, {item->Name, bare, item->Caption, item->Description}));
                 if (allMust ? !m : m) break;
             }
             add = m;

@@ -228,12 +228,17 @@ void CommaTextToStrings(TStringList& list, std::string_view text) {
     }
 }
 
-std::string StringsToCommaText(const TStringList& list) {
-    std::string out;
+void StringsToCommaText(const TStringList& list, std::string& out) {
+    out.clear();
     for (int i = 0; i < list.Count(); ++i) {
         if (i > 0) out += ',';
         out += list[i];
     }
+}
+
+std::string StringsToCommaText(const TStringList& list) {
+    std::string out;
+    StringsToCommaText(list, out);
     return out;
 }
 

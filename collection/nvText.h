@@ -88,6 +88,8 @@ void SpliceBuffer(std::string& buf, int64_t start, int64_t length, std::string_v
 void CommaTextToStrings(TStringList& list, std::string_view text);
 /// The list's entries joined by ","; empty for an empty list.
 std::string StringsToCommaText(const TStringList& list);
+/// The same into `out` (its storage is reused).
+void StringsToCommaText(const TStringList& list, std::string& out);
 
 /// Asks for a title ("Title Entry") pre-filled with `def`. False and an
 /// empty result when cancelled.

@@ -1,0 +1,188 @@
+// layer: orvinel_collection
+// The keyword search over 50,000 pictures in nested playlists (20 lists of
+// 5 sub-lists of 500 pictures), each with three keywords, a description of
+// eight words and a caption:
+//  - the simple search: one term ("red car") in every field of every list;
+//  - the enhanced search: all of beach and sun, without night, in every
+//    field;
+//  - beside grep -i -F over a text file of the same fields, one line per
+//    picture, as a whole process (for the enhanced search a pipeline of
+//    three greps), the standard tool doing the same job.
+// The ratios ours / grep are printed at the end: below 1 ours is faster.
+// Target: each search under 50 ms.
+//
+//   bench_search [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVPlayList.h"
+#include "collection/NVRepository.h"
+#include "platform/base/StringList.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr int kLists = 20, kSubLists = 5, kPerList = 500;
+
+const char* const kWords[] = {"beach", "sun",    "night", "red",    "car",   "tree",  "river", "city",
+                              "dog",   "cat",    "snow",  "summer", "party", "old",   "bridge", "sea",
+                              "boat",  "garden", "rain",  "family", "hill",  "train", "lake",  "road"};
+constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+struct World {
+    std::string dir;
+    std::unique_ptr<tNVEnvironment> env;
+    std::unique_ptr<tNVPlayList> root;
+    std::string textFile;  ///< the same fields, one line per picture
+    int pictures = 0;
+
+    World() {
+        char d[] = "/tmp/bench-search-XXXXXX";
+        if (!::mkdtemp(d)) std::abort();
+        dir = d;
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, d, 1);
+        std::filesystem::create_directories(dir + "/Documents");
+        RegisterCollectionClasses();
+        RegisterPlayItemKinds();
+        env = std::make_unique<tNVEnvironment>(nullptr);
+        env->Settingup = false;
+        root = std::make_unique<tNVPlayList>(env.get(), nullptr, "root");
+        root->Open = true;
+        root->ReadFlag = true;
+        env->APlaylist = root.get();
+        textFile = dir + "/items.txt";
+        std::ofstream text(textFile);
+        std::mt19937 gen(7);
+        auto word = [&] { return std::string(kWords[gen() % kWordCount]); };
+        for (int l = 0; l < kLists; ++l) {
+            auto* top = new tNVPlayItemPL(env.get(), "", root.get(), "General", "list " + std::to_string(l));
+            top->SubList->ReadFlag = true;
+            for (int s = 0; s < kSubLists; ++s) {
+                auto* sub = new tNVPlayItemPL(env.get(), "", top->SubList.get(), "General", "sub " + std::to_string(s));
+                sub->SubList->ReadFlag = true;
+                for (int i = 0; i < kPerList; ++i) {
+                    const std::string name = "pic" + std::to_string(pictures++);
+                    auto* p = new tNVPlayItemJPEG(env.get(), "/photos/" + name + ".jpg", sub->SubList.get(),
+                                                  "General", name);
+                    for (int k = 0; k < 3; ++k) p->Keywords.Add(word());
+                    std::string description;
+                    for (int k = 0; k < 8; ++k) description += (k ? " " : "") + word();
+                    p->Description = description;
+                    p->Caption = "taken by " + word();
+                    std::string keywords;
+                    for (int k = 0; k < p->Keywords.Count(); ++k) keywords += (k ? "," : "") + p->Keywords[k];
+                    text << keywords << '\t' << p->Name << '\t' << name << ".jpg\t" << p->Caption << '\t'
+                         << p->Description << '\n';
+                }
+            }
+        }
+    }
+    ~World() {
+        env->APlaylist = nullptr;
+        root.reset();
+        FreeStores(*env);
+        env.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+size_t search(const std::vector<std::string>& include, const std::vector<std::string>& exclude) {
+    TStringList in, out;
+    for (const auto& s : include) in.Add(s);
+    for (const auto& s : exclude) out.Add(s);
+    std::vector<tNVPlayItem*> found;
+    world().root->SearchFor(in, out, true, false, true, found);
+    return found.size();
+}
+
+long grepCount(const std::string& pipeline) {
+    FILE* p = ::popen(pipeline.c_str(), "r");
+    if (!p) return -1;
+    long n = -1;
+    if (std::fscanf(p, "%ld", &n) != 1) n = -1;
+    ::pclose(p);
+    return n;
+}
+
+void BM_SimpleSearch(benchmark::State& st) {
+    size_t n = 0;
+    for (auto _ : st) n = search({"red car"}, {});
+    st.counters["items"] = world().pictures;
+    st.counters["found"] = static_cast<double>(n);
+}
+BENCHMARK(BM_SimpleSearch)->Unit(benchmark::kMillisecond);
+
+void BM_EnhancedSearch(benchmark::State& st) {
+    size_t n = 0;
+    for (auto _ : st) n = search({"beach", "sun"}, {"night"});
+    st.counters["items"] = world().pictures;
+    st.counters["found"] = static_cast<double>(n);
+}
+BENCHMARK(BM_EnhancedSearch)->Unit(benchmark::kMillisecond);
+
+void BM_GrepSimple(benchmark::State& st) {
+    const std::string cmd = "grep -c -i -F 'red car' " + world().textFile;
+    long n = 0;
+    for (auto _ : st) n = grepCount(cmd);
+    st.counters["found"] = static_cast<double>(n);
+}
+BENCHMARK(BM_GrepSimple)->Unit(benchmark::kMillisecond);
+
+void BM_GrepEnhanced(benchmark::State& st) {
+    const std::string cmd =
+        "grep -i -F beach " + world().textFile + " | grep -i -F sun | grep -c -v -i -F night";
+    long n = 0;
+    for (auto _ : st) n = grepCount(cmd);
+    st.counters["found"] = static_cast<double>(n);
+}
+BENCHMARK(BM_GrepEnhanced)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    world();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* what, const char* ours, const char* theirs) {
+        auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
+        std::printf("%-52s ours / grep = %.2f\n", what, a->second / b->second);
+    };
+    std::printf("\n");
+    ratio("simple search of 50,000, beside grep", "BM_SimpleSearch", "BM_GrepSimple");
+    ratio("enhanced search of 50,000, beside three greps", "BM_EnhancedSearch", "BM_GrepEnhanced");
+    benchmark::Shutdown();
+    return 0;
+}
