@@ -27,6 +27,7 @@
 #include "shell/framepublish.h"
 #include "shell/framethumb.h"
 #include "shell/frame14splash.h"
+#include "shell/framekw.h"
 #include "shell/frameresizes.h"
 #include "viewer/NVDiagBox.h"
 

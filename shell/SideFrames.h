@@ -6,7 +6,7 @@
 // takes its set-up and its calls and does nothing more. The options frame
 // is TFrame1 (Framecolor.h), the wallpaper picker TFrame6 (framethumb.h),
 // the publishing-stamp frame TFrame12 (framepublish.h), the keywords panel
-// tNVKWPanel (NVKWPanel.h).
+// tNVKWPanel (NVKWPanel.h) and the keyword search frame TFrame13 (framekw.h).
 
 #include <vector>
 
@@ -27,12 +27,6 @@ public:
 
 protected:
     tNVEnvironment* env_ = nullptr;
-};
-
-/// Keyword search.
-class TFrame13 : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
 };
 
 /// The open panel. Until its own frame is built, its dialog button is a

@@ -1,13 +1,16 @@
 // contentsgallery: the main window as the program starts it, with the given
 // files opened as the open panel opens them (request 29) and the first
 // picture of the contents clicked, for looking at the contents panel on a
-// real display. Not installed; built beside the tests.
-//   contentsgallery FILE...   runs until the main window is closed
+// real display. With --keywords the opened pictures get a few keywords, all
+// of them are shown together and the keywords panel opens over them. Not
+// installed; built beside the tests.
+//   contentsgallery [--keywords] FILE...   runs until the main window is closed
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <string>
 
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtScheduler.h"
+#include "shell/NVDisplayMan.h"
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/NVTreeList.h"
@@ -56,10 +60,11 @@ int main(int argc, char** argv) {
     splash.Show();
     TForm1 form(nullptr, &splash);
     form.Show();
-    QTimer::singleShot(500, [&form, argc, argv] {
+    const bool keywords = argc > 1 && std::string(argv[1]) == "--keywords";
+    QTimer::singleShot(500, [&form, argc, argv, keywords] {
         tNVEnvironment* env = form.Environment();
         env->openfilelist.Clear();
-        for (int i = 1; i < argc; ++i) env->openfilelist.Add(argv[i]);
+        for (int i = keywords ? 2 : 1; i < argc; ++i) env->openfilelist.Add(argv[i]);
         env->Request(&form, 29);
         env->openfilelist.Clear();
         tNVTreeList* tree = form.ListManager()->ContentsPanel()->FirstTree();
@@ -72,6 +77,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "clicked row %d: %s\n", r, current ? current->Name.c_str() : "nothing shown");
             break;
         }
+        if (!keywords) return;
+        static const char* const words[] = {"beach", "family", "summer", "sunset", "holiday"};
+        int n = 0;
+        for (int r = 0; r < tree->List()->Count(); ++r) {
+            tNVPlayItem* item = tree->ItemAt(r);
+            if (!item || item->TypeTag != "jpeg") continue;
+            item->Keywords.Add("holiday");
+            item->Keywords.Add(words[n++ % 5]);
+        }
+        for (const char* w : words) env->AMasterKeyWords.Add(w);
+        // Shows the pictures together, as the selected-items command does.
+        bool first = true;
+        for (int r = 0; r < tree->List()->Count(); ++r) {
+            tNVPlayItem* item = tree->ItemAt(r);
+            if (!item || item->TypeTag != "jpeg") continue;
+            item->Play(&form, first, false, true, false, false);
+            first = false;
+        }
+        form.DisplayManager()->showkw();
     });
     return app.Run();
 }

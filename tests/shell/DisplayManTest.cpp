@@ -28,6 +28,7 @@
 #include "shell/NVPanelMan.h"
 #include "shell/SideFrames.h"
 #include "shell/frame14splash.h"
+#include "shell/framekw.h"
 #include "shell/frameresizes.h"
 #include "shell/framethumb.h"
 #include "platform/ui/Image.h"
