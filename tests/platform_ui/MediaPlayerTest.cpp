@@ -47,18 +47,10 @@ Clips& clips() {
 #define NEED_CLIPS() \
     if (!clips().ok) GTEST_SKIP() << "ffmpeg is not installed"
 
-/// Mean absolute difference per channel between an image and RGB bytes.
-double MeanDiff(const QImage& img, const std::vector<uint8_t>& rgb) {
-    if (img.isNull() || rgb.size() != static_cast<size_t>(img.width()) * img.height() * 3) return 1e9;
-    double sum = 0;
-    size_t k = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            sum += std::abs(qRed(c) - rgb[k]) + std::abs(qGreen(c) - rgb[k + 1]) + std::abs(qBlue(c) - rgb[k + 2]);
-            k += 3;
-        }
-    return sum / (3.0 * img.width() * img.height());
+double MeanDiff(const QImage& shown, const std::vector<uint8_t>& rgb) {
+    const QImage img = shown.convertToFormat(QImage::Format_RGB32);
+    return orvtest::MeanDiff(reinterpret_cast<const uint32_t*>(img.constBits()), img.width(), img.height(),
+                             static_cast<int>(img.bytesPerLine()), rgb);
 }
 
 std::unique_ptr<TMediaPlayer> Opened(const std::string& path) {

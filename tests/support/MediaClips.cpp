@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,21 @@ std::vector<uint8_t> FrameRgb(const std::string& path, int index, int w, int h) 
     if (bytes.size() != static_cast<size_t>(w) * h * 3) return out;
     out.assign(bytes.begin(), bytes.end());
     return out;
+}
+
+double MeanDiff(const uint32_t* pixels, int width, int height, int stride, const std::vector<uint8_t>& rgb) {
+    if (!pixels || width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * height * 3) return 1e9;
+    double sum = 0;
+    size_t k = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + y * stride);
+        for (int x = 0; x < width; ++x, k += 3) {
+            const uint32_t c = row[x];
+            sum += std::abs(static_cast<int>((c >> 16) & 0xFF) - rgb[k]) +
+                   std::abs(static_cast<int>((c >> 8) & 0xFF) - rgb[k + 1]) + std::abs(static_cast<int>(c & 0xFF) - rgb[k + 2]);
+        }
+    }
+    return sum / (3.0 * width * height);
 }
 
 bool StartSoundServer() {

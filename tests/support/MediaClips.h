@@ -33,6 +33,11 @@ double Duration(const std::string& path);
 /// ffmpeg (empty when it fails).
 std::vector<uint8_t> FrameRgb(const std::string& path, int index, int w, int h);
 
+/// The mean absolute difference per channel between a picture shown (32-bit
+/// RGB, 0xAARRGGBB words) and ffmpeg's RGB bytes of the same size; a very
+/// large value when the sizes differ.
+double MeanDiff(const uint32_t* pixels, int width, int height, int stride, const std::vector<uint8_t>& rgb);
+
 /// Starts (once per test program) PulseAudio with only a null sink, in a
 /// private XDG_RUNTIME_DIR below the test home; call before the first
 /// player is made. False when PulseAudio is not installed or does not

@@ -3,6 +3,7 @@
 // sounds during automatic play, and files it cannot play.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -11,12 +12,15 @@
 #include <tuple>
 
 #include "ViewerWorld.h"
+#include "controls/NVButtonGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MediaPlayer.h"
 #include "platform/ui/Timer.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/TestEnv.h"
+#include "viewer/NVPicControlPanelmpeg.h"
 #include "viewer/NVPictPaneMPEG.h"
+#include "viewer/NVPlayControl.h"
 #include "viewer/NVPictureKinds.h"
 
 using namespace orv;
@@ -85,17 +89,10 @@ struct MovieWorld {
     int cleared = 0;
 };
 
-double MeanDiff(const QImage& img, const std::vector<uint8_t>& rgb) {
-    if (img.isNull() || rgb.size() != static_cast<size_t>(img.width()) * img.height() * 3) return 1e9;
-    double sum = 0;
-    size_t k = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb c = img.pixel(x, y);
-            sum += std::abs(qRed(c) - rgb[k]) + std::abs(qGreen(c) - rgb[k + 1]) + std::abs(qBlue(c) - rgb[k + 2]);
-            k += 3;
-        }
-    return sum / (3.0 * img.width() * img.height());
+double MeanDiff(const QImage& shown, const std::vector<uint8_t>& rgb) {
+    const QImage img = shown.convertToFormat(QImage::Format_RGB32);
+    return orvtest::MeanDiff(reinterpret_cast<const uint32_t*>(img.constBits()), img.width(), img.height(),
+                             static_cast<int>(img.bytesPerLine()), rgb);
 }
 
 }  // namespace
@@ -382,4 +379,39 @@ TEST(MoviePane, ASoundPlaysAndMarksItsItemPlaying) {
     EXPECT_FALSE(m.pane->ErrorLabel()->Visible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.pos() > 5; }, 5000));
     m.send(7);
+}
+
+TEST(MoviePaneXvfb, Screenshot) {
+    const char* dir = std::getenv("ORVINEL_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "no folder for screenshots";
+    NEED_CLIPS();
+    orvtest::StartSoundServer();
+    TempDir d;
+    const std::string movie = d.file("pattern.avi");
+    ASSERT_TRUE(orvtest::MakeMovie(movie, 250, 480, 360, true));
+    MovieWorld m(movie);
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    // The movie page below the picture area, wired as the container wires it.
+    auto* page = new tNVPicControlPanelmpeg(&m.w.env, m.w.form.get());
+    page->SetAlign(TAlign::alNone);
+    page->SetBounds(10, 380, 180, 64);
+    page->BringToFront();
+    page->setpi(m.w.item.get());
+    page->Show();
+    m.w.env.sizes = &m.sizes();
+    m.w.env.OnMPEGevent = [&m](TObject* s, int n, bool la) { m.pane->OnPlayInterrupt(s, n, la); };
+    m.pane->OnNotify = [&](TObject* s, int p, const std::string& st, bool pl) {
+        (void)s;
+        page->OnNotify(m.w.item.get(), p, st, pl);
+    };
+    m.sizes().startpos = 20;
+    m.pane->Show();
+    m.pane->redraw();
+    EXPECT_TRUE(m.pane->Go());
+    (void)QTest::qWaitFor([&] { return m.pos() > 45; }, 5000);
+    EXPECT_EQ(page->moviecontrol->PlayControl()->Buttons()->butlist()[2]->Caption(), "stop");
+    m.w.form->Widget()->grab().save(QString::fromUtf8(dir) + "/movie-playing.png");
+    m.send(7);
+    m.w.env.sizes = nullptr;
+    m.w.env.OnMPEGevent = nullptr;
 }
