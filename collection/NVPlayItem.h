@@ -222,7 +222,8 @@ public:
     /// The user's original is never moved.
     void Extract(bool loadOnly, bool thumbnail, bool full, TStringList* fullList, TStringList* thumbList,
                  TStringList* keywordList, bool asIs);
-    /// The target file name of Extract: the item's name with `extension`,
+    /// The target file name of Extract: the item's name with `extension`
+    /// (once: a name ending in it already, in any case, is taken as it is),
     /// one bare name, with \ / : * ? < > | (and line breaks) made blanks.
     std::string ExtractName(const std::string& extension) const;
     /// Writes the controller's JPEG to `file` (through a temporary file);

@@ -194,7 +194,8 @@ bool tNVPlayItem::saveControllerJpeg(const std::string& file) {
 }
 
 std::string tNVPlayItem::ExtractName(const std::string& extension) const {
-    std::string name = Name + extension;
+    // A name that already ends in the extension (the file's own name) keeps it once.
+    std::string name = SameText(ExtractFileExt(Name), extension) ? Name : Name + extension;
     for (char& c : name)
         if (std::string_view("\\/:*?<>|\r\n").find(c) != std::string_view::npos) c = ' ';
     name = ExtractFileName(name);

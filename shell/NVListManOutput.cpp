@@ -252,6 +252,16 @@ void tNVListManager::ConvertFiles(const std::string& ext) {
         item->Play(this, true, false, true, false, false);
         const std::string file = item->GetFileName();
         const std::string targetExt = ext.empty() ? ExtractFileExt(file) : ext;
+        // A picture that could not be read shows nothing: nothing is written
+        // in its name.
+        tNVPicture* shown = item->Controller();
+        TBitmap* rendered = shown && inList(shown) ? shown->GetBitmap() : nullptr;
+        const bool drawn = rendered && !rendered->Empty();
+        if (shown && inList(shown)) shown->releasebitmap();
+        if (!drawn) {
+            ShowMessage("unable to save " + file);
+            continue;
+        }
         tNVPlayItem* writing = item;
         if (!overwrite) {
             std::string free;

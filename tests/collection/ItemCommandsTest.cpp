@@ -241,7 +241,8 @@ TEST(ItemCommands, ExtractNameMakesOneSafeName) {
         const char* want;
     };
     for (const Case& c : {Case{"a:b?c", "a b c.jpg"}, Case{"../../etc/passwd", ".. .. etc passwd.jpg"},
-                          Case{"x<y>|z*", "x y  z .jpg"}, Case{"line\nbreak", "line break.jpg"}}) {
+                          Case{"x<y>|z*", "x y  z .jpg"}, Case{"line\nbreak", "line break.jpg"},
+                          Case{"photo.JPG", "photo.JPG"}, Case{"photo.jpeg", "photo.jpeg.jpg"}}) {
         tNVPlayItem* p = Pic(*w.root, c.name);
         EXPECT_EQ(p->ExtractName(".jpg"), c.want) << c.name;
         EXPECT_EQ(p->ExtractName(".jpg").find('/'), std::string::npos);
