@@ -497,7 +497,12 @@ TCanvas& TControl::Canvas() {
 // Invalidating erases what was drawn outside paint events, as on a window.
 void TControl::Invalidate() {
     if (canvas_) canvas_->DiscardOverlay();
-    if (widget_) widget_->update();
+    if (!widget_) return;
+    widget_->update();
+    // A control that draws on an inner widget (a scroll area's viewport) is
+    // not repainted by its frame's update alone.
+    if (auto* win = dynamic_cast<TWinControl*>(this))
+        if (QWidget* client = win->ClientWidget(); client && client != widget_) client->update();
 }
 
 void TControl::Repaint() {

@@ -322,3 +322,18 @@ TEST(ListBox, RangesOverAHundredThousandRowsSurviveScrollingAndPaintTheirState) 
     EXPECT_EQ(f.list->ItemIndex(), 99999);
     EXPECT_EQ(f.list->TopIndex(), 99990);
 }
+
+// Rows that change reach the screen by themselves: the viewport, where the
+// rows are drawn, is asked to repaint (not only the frame around it).
+TEST(ListBox, ChangedRowsRepaintTheViewportWithoutInput) {
+    ListFixture f(3);
+    std::vector<int> drawn;
+    f.list->OnDrawItem = [&](TWinControl*, int index, const TRect&, TOwnerDrawState) { drawn.push_back(index); };
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    drawn.clear();
+    TStringList rows;
+    for (const char* s : {"new a", "new b", "new c", "new d"}) rows.Add(s);
+    f.list->SetItems(rows);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(std::set<int>(drawn.begin(), drawn.end()), (std::set<int>{0, 1, 2, 3}));
+}
