@@ -138,6 +138,8 @@ tNVKWPanel::tNVKWPanel(TComponent* owner, tNVEnvironment* env) : tNVReSizable(en
                                  {}, nullptr, false, false);
     Buttons->SetHeight(75);
     Buttons->SetAlign(TAlign::alBottom);
+    Buttons->beffect = 4;
+    Buttons->Relayout();
     Buttons->Clicked = [this](int n) { ButtonsClick(n); };
     ExclusionPanel = part(this, RightPart, TAlign::alBottom, 80, TBevelCut::bvLowered);
     ExclusionLabel = label(this, ExclusionPanel, TAlign::alTop);

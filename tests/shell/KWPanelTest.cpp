@@ -131,6 +131,11 @@ TEST_F(KWPanel, StartsAtItsSizeOrTheRememberedOneAndKeepsAUserResize) {
 
 TEST_F(KWPanel, TheModesWriteTheirTexts) {
     panel->Showkw(0);
+    // The bottom group's three buttons stand one above the other.
+    const auto& b = panel->Buttons->butlist();
+    ASSERT_EQ(b.size(), 3u);
+    for (size_t i = 0; i + 1 < b.size(); ++i) EXPECT_LE(b[i]->Top() + b[i]->Height(), b[i + 1]->Top() + 1);
+    EXPECT_EQ(b[2]->Caption(), "Add a new keyword.");
     EXPECT_TRUE(panel->Visible());
     EXPECT_EQ(panel->TitleBar->Title()->Caption(), "Use this panel to Classify (add keywords to) playitems.");
     EXPECT_TRUE(panel->Buttons->Visible());
