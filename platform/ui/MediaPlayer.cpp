@@ -246,6 +246,10 @@ bool TMediaPlayer::ensureBackend() {
         QObject::connect(be_->sink.get(), &QVideoSink::videoFrameChanged, qp, [this](const QVideoFrame& f) {
             if (!playing_ || !f.isValid() || f.startTime() < 0) return;
             const int p = std::clamp(info_.FrameAt(f.startTime()) + 1, 1, std::max(1, length_));
+            // Playing starts at the key frame before the position; the
+            // pictures up to it were shown already.
+            if (p < showFrom_) return;
+            showFrom_ = 0;
             setShown(f.toImage().convertToFormat(QImage::Format_RGB32));
             pos_ = p;
             if (endPos_ > 0 && p >= endPos_) pauseAt(p);
@@ -313,7 +317,19 @@ void TMediaPlayer::Play() {
     from = std::clamp(from, 1, std::max(1, length_));
     QMediaPlayer* qp = be_->player.get();
     const bool resume = be_->qtAt == from && qp->playbackState() == QMediaPlayer::PausedState;
-    if (!resume) qp->setPosition(msOf(from));
+    showFrom_ = 0;
+    if (!resume) {
+        // Qt's player goes on from the first key frame at or after the time
+        // it is given: it is given the key frame before the position, and
+        // the pictures before the position are not shown again.
+        if (info_.hasVideo && file_) {
+            const int key = file_->KeyFrameBefore(from - 1) + 1;
+            qp->setPosition(msOf(key));
+            showFrom_ = from;
+        } else {
+            qp->setPosition(msOf(from));
+        }
+    }
     pos_ = from;
     playing_ = true;
     be_->qtAt = -1;

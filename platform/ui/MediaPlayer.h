@@ -133,6 +133,7 @@ private:
     int pos_ = 0;
     int startPos_ = 0;
     int endPos_ = 0;
+    int showFrom_ = 0;  ///< while playing, pictures before this frame are not shown
     int error_ = 0;
     std::string errorText_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

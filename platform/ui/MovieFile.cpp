@@ -242,4 +242,18 @@ QImage TMovieFile::Frame(int i) {
     return d.image;
 }
 
+int TMovieFile::KeyFrameBefore(int i) {
+    Impl& d = *d_;
+    if (!info_.hasVideo || !d.dec) return 0;
+    i = std::clamp(i, 0, std::max(0, info_.frames - 1));
+    // The first picture decoded after the seek is the key frame; the next
+    // Frame() seeks again.
+    d.last = -2;
+    if (!d.seekBefore(i, info_)) return 0;
+    const int at = d.frameIndex(info_);
+    av_frame_unref(d.frame);
+    d.pending = false;
+    return std::clamp(at, 0, i);
+}
+
 }  // namespace orv::ui

@@ -55,6 +55,9 @@ public:
     /// before it; a null image for a sound or a stream that decodes nothing.
     /// Stepping to the next frame goes on decoding without seeking.
     QImage Frame(int i);
+    /// The key frame at or before frame `i` (0-based), where decoding that
+    /// frame starts; 0 when the file gives no better answer.
+    int KeyFrameBefore(int i);
 
 private:
     struct Impl;

@@ -255,3 +255,29 @@ TEST(MediaPlayer, HalfAClipOpensAndEndsWithoutHanging) {
     EXPECT_LT(t.elapsed(), 15000);
     EXPECT_EQ(orvtest::ReadFile(half), whole.substr(0, whole.size() / 2));
 }
+
+TEST(MediaPlayer, PlayingFromBetweenKeyFramesGoesOnFromThatFrame) {
+    NEED_CLIPS();
+    orvtest::StartSoundServer();
+    // Key frames every 12 frames: 150 lies between those at 145 and 157.
+    auto p = Opened(clips().mpg);
+    TPanel display(nullptr);
+    display.SetBounds(0, 0, 320, 240);
+    p->SetDisplay(&display);
+    p->SetPosition(150);
+    p->Play();
+    ASSERT_EQ(p->Error(), 0) << p->ErrorMessage();
+    std::vector<int> seen;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (seen.empty() || seen.back() != p->Position()) seen.push_back(p->Position());
+    }
+    p->Stop();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), 150);
+    EXPECT_GT(seen[1], 150);
+    EXPECT_LT(seen[1], 156) << "jumped to the next key frame";
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "went back";
+}
