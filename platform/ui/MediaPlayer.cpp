@@ -147,7 +147,7 @@ void TMediaPlayer::Open() {
         midiWav_ = tmp.fileName().toStdString();
         tmp.close();
         try {
-            ui::RenderMidi(path, midiWav_, MidiLimitSeconds);
+            ui::RenderMidi(path, midiWav_, MidiLimitSeconds, MidiRenderLimitMs);
         } catch (...) {
             std::remove(midiWav_.c_str());
             midiWav_.clear();

@@ -40,8 +40,10 @@ public:
     static constexpr int SoundFramesPerSecond = 25;
     /// The longest any waiting command waits for the player.
     static inline int WaitLimitMs = 5000;
-    /// The longest MIDI file rendered, in seconds.
+    /// The longest MIDI file rendered, in seconds of sound, and the longest
+    /// its rendering may take, in milliseconds.
     static inline int MidiLimitSeconds = 1800;
+    static inline int MidiRenderLimitMs = 10000;
     /// True when the system has a sound device to play on.
     static bool SoundDeviceAvailable();
 

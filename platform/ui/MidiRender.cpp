@@ -2,6 +2,7 @@
 
 #include <fluidsynth.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -48,7 +49,7 @@ std::string GeneralMidiSoundFont() {
 
 bool IsMidiFile(const std::string& path) { return fluid_is_midifile(path.c_str()) != 0; }
 
-void RenderMidi(const std::string& midPath, const std::string& wavPath, int maxSeconds) {
+void RenderMidi(const std::string& midPath, const std::string& wavPath, int maxSeconds, int maxRenderMs) {
     QuietSynth();
     if (!IsMidiFile(midPath)) throw EMCIDeviceError("the file is not a MIDI file");
     const std::string font = GeneralMidiSoundFont();
@@ -77,9 +78,13 @@ void RenderMidi(const std::string& midPath, const std::string& wavPath, int maxS
     fluid_settings_getint(p.settings, "audio.period-size", &period);
     const int64_t maxBlocks = static_cast<int64_t>(maxSeconds * rate / (period > 0 ? period : 64));
     int64_t blocks = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (fluid_player_get_status(p.player) == FLUID_PLAYER_PLAYING) {
         if (fluid_file_renderer_process_block(p.renderer) != FLUID_OK) break;
         if (++blocks >= maxBlocks) break;
+        if ((blocks & 1023) == 0 &&
+            std::chrono::steady_clock::now() - started > std::chrono::milliseconds(maxRenderMs))
+            break;
     }
     if (blocks == 0) throw EMCIDeviceError("the MIDI file holds no music");
 }

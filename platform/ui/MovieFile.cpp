@@ -16,6 +16,8 @@ namespace orv::ui {
 namespace {
 
 constexpr int kMaxSide = 16384;
+/// Pictures above this many pixels are refused (8K video is 33 million).
+constexpr int64_t kMaxPixels = int64_t(48) << 20;
 
 void QuietLibraries() {
     static const bool once = [] {
@@ -108,7 +110,7 @@ struct TMovieFile::Impl {
 
     QImage convert() {
         const int w = frame->width, h = frame->height;
-        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || int64_t(w) * h > kMaxPixels) return {};
         sws = sws_getCachedContext(sws, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_BGRA,
                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!sws) return {};
@@ -165,7 +167,8 @@ TMovieFile::TMovieFile(const std::string& path) : d_(std::make_unique<Impl>()) {
     if (info_.hasVideo) {
         AVStream* st = d.fmt->streams[video];
         const AVCodecParameters* par = st->codecpar;
-        if (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide)
+        if (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide ||
+            int64_t(par->width) * par->height > kMaxPixels)
             throw EMCIDeviceError("the movie's pictures have no usable size");
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
         if (!codec) throw EMCIDeviceError("the movie's pictures are in a form that cannot be decoded");

@@ -43,7 +43,7 @@ class TMovieFile {
 public:
     /// Opens and reads the file's streams. Raises EMCIDeviceError when it
     /// is not a media file, has no video or sound stream, or its pictures
-    /// are larger than 16384 pixels a side.
+    /// are larger than 16384 pixels a side or 48 megapixels.
     explicit TMovieFile(const std::string& path);
     ~TMovieFile();
     TMovieFile(const TMovieFile&) = delete;

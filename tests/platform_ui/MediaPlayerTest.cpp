@@ -281,3 +281,20 @@ TEST(MediaPlayer, PlayingFromBetweenKeyFramesGoesOnFromThatFrame) {
     EXPECT_LT(seen[1], 156) << "jumped to the next key frame";
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]) << "went back";
 }
+
+TEST(MediaPlayer, ALongMidiFileIsCutWhereItsRenderingTimeRunsOut) {
+    NEED_CLIPS();
+    TempDir d;
+    orvtest::MakeMidi(d.file("long.mid"), 4000);  // 2000 s of music
+    const int before = TMediaPlayer::MidiRenderLimitMs;
+    TMediaPlayer::MidiRenderLimitMs = 200;
+    QElapsedTimer t;
+    t.start();
+    TMediaPlayer p;
+    p.FileName = d.file("long.mid");
+    p.Open();
+    TMediaPlayer::MidiRenderLimitMs = before;
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_GT(p.Length(), 0);
+    EXPECT_LT(p.Length(), 2000 * TMediaPlayer::SoundFramesPerSecond);
+}
