@@ -251,13 +251,8 @@ public:
     /// border-colour panel, the caption text box and the fast preset group.
     TObject *ATargetStrip = nullptr, *ATextPage = nullptr, *ABorderColourPanel = nullptr, *ACaptionBox = nullptr,
             *AFastPresets = nullptr;
-    /// One entry of the adjustment category list: a name and a control of an
-    /// adjustment page (not owned); the adjustment bar is built from the list.
-    struct tNVAdjustCategory {
-        std::string name;
-        TObject* control = nullptr;
-    };
-    std::vector<tNVAdjustCategory> AAdjustCategories;
+    /// Shows the keywords panel in a mode (0 classify); the shell sets it.
+    std::function<void(int mode)> OnShowKeywords;
     /// The current item's information text (its name, a line break, then
     /// what the text page's information line shows).
     std::string iteminfo;

@@ -267,6 +267,7 @@ tNVDisplayManager::tNVDisplayManager(tNVEnvironment* env, TForm* mainWindow)
         };
         lm->hooks.KeywordsRebuildTargets = [panel] { panel->SetUpTargetList(); };
     }
+    env_->OnShowKeywords = [this](int mode) { kwPanel_->Showkw(mode); };
     cataloguer_ = frame<tNVDirectoryCat>(centre ? centre : form_);
     cataloguer_->SetUp(env_);
     env_->ACataloguer = cataloguer_;
@@ -294,6 +295,7 @@ tNVDisplayManager::tNVDisplayManager(tNVEnvironment* env, TForm* mainWindow)
 tNVDisplayManager::~tNVDisplayManager() {
     built_ = false;
     env_->closing = true;
+    env_->OnShowKeywords = nullptr;
     if (wallpaper_) wallpaper_->Cleanup();
     listMan_.reset();
 }

@@ -252,6 +252,8 @@ void TForm1::FormCreate(TObject*) {
     installWindowHooks();
     // 29. The adjustment bar, from the categories the adjustment panels
     // have listed.
+    for (const auto& a : env_->adjustcontrols)
+        if (auto* c = dynamic_cast<TControl*>(a.control)) AdjustCategories.push_back({a.name, c});
     bar_->Build(AdjustCategories);
     // 30. The menu captions are lettered.
     menu_->Letter();

@@ -46,6 +46,7 @@ tNVTarget::tNVTarget(TWinControl* owner, TWinControl* stripParent, int unused, t
 
     picture_ = new tNVPicControlPanel(env_, this, owner, 70, 3);
     picture_->SetAlign(TAlign::alClient);
+    text_->framefx = picture_->framefx;
 
     movie_ = new tNVPicControlPanelmpeg(env_, strip_);
     movie_->SetAlign(TAlign::alLeft);
