@@ -26,6 +26,9 @@ class tNVSizer;
 class tNVSpinEdit;
 class tNVslider;
 class tnvspeedbut;
+class TFrame2cal;
+class TFrame2redeye;
+class Tframeangle;
 
 class tNVPicControlPanel : public tNVPicControlPanelBase, public tNVSizeOptions {
 public:
@@ -110,10 +113,19 @@ public:
     tnvpanel* calslot = nullptr;
     tnvpanel* angleslot = nullptr;
 
+    /// The editor frames (the colour-effects frame is the base's framefx).
+    Tframeangle* frameang = nullptr;
+    TFrame2redeye* redeye = nullptr;
+    TFrame2cal* calendar = nullptr;
+
     bool busy = false;
+    /// The status text the last read-out refresh wrote.
+    std::string lastStatus;
 
 private:
     tnvpanel* section(const std::string& title, int height);
+    /// Each frame's place takes the height of what it holds.
+    void fitFrameSlots();
     TWinControl* floating_ = nullptr;
 };
 

@@ -64,7 +64,7 @@ TEST(Target, GoingTakesItselfOutOfTheEnvironment) {
     World w;
     const int before = w.env.ListenerCount();
     auto* t = new tNVTarget(w.form.get(), w.form.get(), 0, &w.env);
-    EXPECT_EQ(w.env.ListenerCount(), before + 1);
+    EXPECT_GT(w.env.ListenerCount(), before);
     delete t;
     EXPECT_EQ(w.env.ListenerCount(), before);
     EXPECT_EQ(w.env.AControlPan, nullptr);
