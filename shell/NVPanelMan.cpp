@@ -134,6 +134,13 @@ tNVPanelMan::tNVPanelMan(tNVEnvironment* env, TForm* mainWindow) : env_(env), fo
     FitContentsArea();
 }
 
+void tNVPanelMan::FreeTarget() {
+    if (!target_) return;
+    if (env_ && env_->ATarget == target_) env_->ATarget = nullptr;
+    delete target_;
+    target_ = nullptr;
+}
+
 void tNVPanelMan::FitContentsArea() { contentsArea_->SetHeight(leftColumn_->Height()); }
 
 void tNVPanelMan::down(int x, int y) {

@@ -40,6 +40,9 @@ public:
     tNVTarget* Target() const { return target_; }
     bool Dragging() const { return dragging_; }
 
+    /// Frees the adjustment container, which listens to the environment:
+    /// it goes before the environment does. Target() is null afterwards.
+    void FreeTarget();
     /// The contents area takes the left column's height.
     void FitContentsArea();
 

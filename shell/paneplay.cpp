@@ -239,7 +239,9 @@ void TForm1::FormCreate(TObject*) {
         if (!full) pm->FitContentsArea();
         Invalidate();
     };
-    lm->hooks.HideTarget = [pm] { pm->Target()->Hide(); };
+    lm->hooks.HideTarget = [pm] {
+        if (tNVTarget* t = pm->Target()) t->Hide();
+    };
     // 22, 23. Repaint; the view check marks.
     env_->repaintall();
     menu_->SetCheckMarks();
@@ -343,9 +345,11 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     }
     cleanup();
     dm_.reset();
-    // The autoplay control listens to the environment: it goes first.
+    // The autoplay control and the adjustment container listen to the
+    // environment: they go first.
     delete autoplay_;
     autoplay_ = nullptr;
+    if (panelMan_) panelMan_->FreeTarget();
     if (env_) {
         env_->statuslabel = nullptr;
         env_->placement = nullptr;

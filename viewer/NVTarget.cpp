@@ -38,6 +38,8 @@ tNVTarget::tNVTarget(TWinControl* owner, TWinControl* stripParent, int unused, t
     strip_->Hide();
 
     text_ = new tNVPicControlPanelTxt(env_, owner, strip_);
+    // It floats on the owner but goes with the container.
+    text_->SetOwner(this);
     text_->SetLeft(270);
     text_->SetTop(0);
     text_->SetWidth(325);
@@ -80,7 +82,7 @@ tNVTarget::~tNVTarget() {
     if (listener_ >= 0) env_->UnregisterNotifyEvent(listener_);
     if (env_->AControlPan == this) env_->AControlPan = nullptr;
     if (env_->ATargetStrip == strip_) env_->ATargetStrip = nullptr;
-    if (env_->ATextPage == text_) env_->ATextPage = nullptr;
+    env_->ATextPage = nullptr;
     env_->OnSeedArray = nullptr;
 }
 
