@@ -298,6 +298,15 @@ tNVDisplayManager::~tNVDisplayManager() {
     env_->OnShowKeywords = nullptr;
     if (wallpaper_) wallpaper_->Cleanup();
     listMan_.reset();
+    // The frames that hold on to the environment (its listeners, its styled
+    // controls) go now: the environment may go before the window that holds
+    // them.
+    delete kwPanel_;
+    kwPanel_ = nullptr;
+    delete search_;
+    search_ = nullptr;
+    delete stamp_;
+    stamp_ = nullptr;
 }
 
 void tNVDisplayManager::buildMirror() {

@@ -140,6 +140,26 @@ TEST_F(DisplayMan, TheKeywordsPanelFollowsTheCurrentItem) {
     EXPECT_EQ(kw->TargetList->Items().List().ToVector(), (std::vector<std::string>{"lake", "river"}));
 }
 
+// The panel and the search frame listen to the environment, which the main
+// window frees before its own child windows: they go with the display
+// manager and leave nothing of theirs in the environment.
+TEST_F(DisplayMan, TheKeywordsPanelAndTheSearchFrameGoWithTheDisplayManager) {
+    const int listeners = env->ListenerCount();
+    const size_t styled = env->AStyledControls.size();
+    make();
+    EXPECT_EQ(env->ListenerCount(), listeners + 1);
+    EXPECT_GE(env->AStyledControls.size(), styled + 6);
+    const std::vector<TObject*> theirs = {dm->KeywordsPanel()->KeywordList, dm->KeywordsPanel()->GroupList,
+                                          dm->KeywordsPanel()->TargetList,  dm->SearchFrame()->list1,
+                                          dm->SearchFrame()->list2,         dm->SearchFrame()->List4};
+    dm.reset();
+    EXPECT_EQ(env->ListenerCount(), listeners);
+    EXPECT_EQ(env->AKWPanel, nullptr);
+    for (TObject* o : theirs)
+        EXPECT_EQ(std::count(env->AStyledControls.begin(), env->AStyledControls.end(), o), 0);
+    env->setpi(nullptr, nullptr);
+}
+
 TEST_F(DisplayMan, ShowframeTogglesOneFrameAtATime) {
     make();
     TFrame* a = dm->SearchFrame();
