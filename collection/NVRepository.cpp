@@ -222,6 +222,15 @@ std::string tNVRepository::SaveImageAs(const std::string& extension, const std::
     return o.fileName;
 }
 
+std::string tNVRepository::SavedFileName(const std::string& fileName, const std::string& extension) {
+    std::string e = LowerAscii(extension);
+    if (!e.empty() && e[0] != '.') e = "." + e;
+    if (e == ".jpeg") e = ".jpg";
+    static const char* const known[] = {".jpg", ".gif", ".tif", ".png", ".bmp"};
+    if (std::find(std::begin(known), std::end(known), e) == std::end(known)) return std::string();
+    return LowerAscii(ExtractFileExt(fileName)) == e ? fileName : ChangeFileExt(fileName, e);
+}
+
 bool tNVRepository::SaveJpeg(tNVPlayItem& item, const TBitmap& bitmap, const std::string& extension) {
     std::string e = LowerAscii(extension);
     if (e == ".jpeg") e = ".jpg";
@@ -250,7 +259,8 @@ bool tNVRepository::SaveJpeg(tNVPlayItem& item, const TBitmap& bitmap, const std
     else if (e == ".png") canonical = ".png";
     else if (e == ".bmp") canonical = ".bmp";
     else return false;
-    std::string target = ChangeFileExt(item.FileName, canonical);
+    // A file already of that format keeps its name as it is spelt (".JPG").
+    std::string target = SavedFileName(item.FileName, canonical);
     try {
         if (canonical == ".jpg") {
             TJPEGImage jpg;

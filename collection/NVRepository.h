@@ -59,6 +59,11 @@ public:
     // ---- virtual operations, in slot order ----
     /// Asks for an image file name; "" when cancelled.
     virtual std::string SaveImageAs(const std::string& extension, const std::string& suggestedName);
+    /// The file a save of `fileName` in the format of `extension` writes:
+    /// the name itself when it already has that format's extension in any
+    /// case, else the name with the format's extension (".jpeg" is written
+    /// as ".jpg"); empty for a format the store does not write.
+    static std::string SavedFileName(const std::string& fileName, const std::string& extension);
     /// Writes the bitmap as the item's file in the format of the extension;
     /// false when nothing was written.
     virtual bool SaveJpeg(tNVPlayItem& item, const TBitmap& bitmap, const std::string& extension);

@@ -445,7 +445,8 @@ void tNVListManager::BatchSize(bool reset, int width, int height) {
             item->SizesText.clear();
             item->EffectsText.clear();
         } else {
-            if (item->SizesText.empty()) item->Play(this, true, false, true, false, false);
+            // Loaded once, not shown, so that it knows its own size.
+            if (item->SizesText.empty()) item->Play(this, true, false, false, true, false);
             tNVSizes s(env_);
             s.FromString(item->SizesText);
             if (explicitSize) {

@@ -26,6 +26,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/SavePictureDialog.h"
+#include "viewer/NVJpegLoad.h"
 
 #include <unistd.h>
 
@@ -258,7 +259,15 @@ void tNVListManager::ConvertFiles(const std::string& ext) {
         TBitmap* rendered = shown && inList(shown) ? shown->GetBitmap() : nullptr;
         const bool drawn = rendered && !rendered->Empty();
         if (shown && inList(shown)) shown->releasebitmap();
-        if (!drawn) {
+        // A JPEG that cannot be read shows a blank stand-in picture: it is
+        // not written either, over the file or as a copy.
+        int w = 0, h = 0;
+        const bool jpeg = SameText(ExtractFileExt(file), ".jpg") || SameText(ExtractFileExt(file), ".jpeg") ||
+                          SameText(ExtractFileExt(file), ".jpe");
+        const bool readable = !jpeg || (ReadJPEGSize(file, w, h) && shown &&
+                                        ((shown->sizes->wi == w && shown->sizes->hi == h) ||
+                                         (shown->sizes->wi == h && shown->sizes->hi == w)));
+        if (!drawn || !readable) {
             ShowMessage("unable to save " + file);
             continue;
         }
@@ -266,7 +275,10 @@ void tNVListManager::ConvertFiles(const std::string& ext) {
         if (!overwrite) {
             std::string free;
             try {
-                tNVEnvironment::GetNextClearVersion(ChangeFileExt(file, targetExt), false, free, kMostSizedCopies);
+                // The free name is looked for as the store will write it.
+                std::string saved = tNVRepository::SavedFileName(file, targetExt);
+                if (saved.empty()) saved = ChangeFileExt(file, targetExt);
+                tNVEnvironment::GetNextClearVersion(saved, false, free, kMostSizedCopies);
             } catch (const std::exception&) {
                 ShowMessage("unable to save " + file);
                 continue;
@@ -275,7 +287,7 @@ void tNVListManager::ConvertFiles(const std::string& ext) {
             if (!writing) continue;
             writing->FileName = free;
             writing->LocalFile = free;
-            writing->Name = ExtractFileName(ChangeFileExt(free, targetExt));
+            writing->Name = ExtractFileName(free);
             writing->SetIndexof(writing->OwnerList->Count() - 1);
             takeMetaData(*writing, file);
         }

@@ -679,3 +679,54 @@ TEST_F(Output, ACollageOverItsSourcesDeletesTheOthersOnlyAfterConfirming) {
         EXPECT_NE(size, "JPEG 200 150") << size;
     }
 }
+
+TEST_F(Output, EachConversionWritesItsFormatBesideTheOriginal) {
+    if (!HaveTools()) GTEST_SKIP() << "ImageMagick missing";
+    const std::string folder = dir.file("Mixed Case");
+    ForceDirectories(folder);
+    ASSERT_EQ(std::system(("convert -size 90x60 xc:purple " + Q(folder + "/Src.JPG")).c_str()), 0);
+    const std::string original = orvtest::ReadFile(folder + "/Src.JPG");
+    tNVPlayItem* src = item(folder + "/Src.JPG");
+    struct Row {
+        int code;
+        const char* file;
+        const char* format;
+    } rows[] = {// the next sized copy in the file's own format (its name as spelt),
+                // a free name in another
+                {11, "Sized Copy of Src.JPG", "JPEG"}, {17, "Src.bmp", "BMP"}, {18, "Src.gif", "GIF"},
+                {19, "Src.tif", "TIFF"}, {20, "Src.png", "PNG"}, {21, "Sized Copy (1) of Sized Copy of Src.JPG", "JPEG"},
+                {20, "Sized Copy of Src.png", "PNG"}};
+    for (const Row& r : rows) {
+        TScriptedDialogs dialogs;
+        dialogs.Plan(mrNo);
+        dialogs.SetDefault(mrOk);
+        sel() = {src};
+        lm->GeneralRequest(r.code);
+        const std::string out = Identify(folder + "/" + r.file);
+        ASSERT_NE(out.find(' '), std::string::npos) << r.code << ": " << items().back()->FileName;
+        EXPECT_EQ(out.substr(0, out.find(' ')).rfind(r.format, 0), 0u) << r.code << ": " << out;
+        EXPECT_EQ(out.substr(out.find(' ')), " 90 60") << r.code;
+        EXPECT_EQ(items().back()->FileName, folder + "/" + r.file) << r.code;
+    }
+    EXPECT_EQ(orvtest::ReadFile(folder + "/Src.JPG"), original);
+    // The save of the shown picture takes its folder as it is spelt.
+    lm->AskSavePicture = [](const std::string&, bool, bool) { return static_cast<int>(mrCancel); };
+    src->Play(nullptr, true, false, true, false, false);
+    env->initialdir.clear();
+    env->Request(nullptr, reqsavepicture);
+    EXPECT_EQ(env->initialdir, folder);
+}
+
+TEST_F(Output, AnUnreadableJpegIsNeitherResizedNorWrittenOver) {
+    orvtest::WriteFile(dir.file("broken.jpg"), "not a picture");
+    tNVPlayItem* broken = item(dir.file("broken.jpg"));
+    TScriptedDialogs dialogs;
+    dialogs.SetDefault(mrOk);
+    dialogs.Plan(mrYes);
+    sel() = {broken};
+    lm->BatchSize(false, 640, 480);
+    EXPECT_EQ(orvtest::ReadFile(dir.file("broken.jpg")), "not a picture");
+    EXPECT_EQ(items().size(), 1u);
+    // The blank stand-in the pane shows for it is not written over it.
+    EXPECT_EQ(dialogs.Log().back().text, "unable to save " + dir.file("broken.jpg"));
+}
