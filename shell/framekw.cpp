@@ -86,9 +86,11 @@ std::string joined(const TStringList& l) {
 TFrame13::TFrame13(TComponent* owner) : TFrame(owner) {
     Hide();
     SetBounds(0, 0, 449, 472);
-    Label2 = label(this, this, 8, 30, "Simple Search:");
+    Label2 = label(this, this, 8, 26, "Simple Search:");
+    Label2->SetAutoSize(false);
     Label2->Font.Style = fsBold | fsItalic;
     Label2->Font.SetHeight(-19);
+    Label2->SetBounds(8, 26, 300, 26);
     Edit1 = new TEdit(this);
     Edit1->SetParent(this);
     Edit1->SetBounds(8, 56, 300, 24);

@@ -2,9 +2,10 @@
 // files opened as the open panel opens them (request 29) and the first
 // picture of the contents clicked, for looking at the contents panel on a
 // real display. With --keywords the opened pictures get a few keywords, all
-// of them are shown together and the keywords panel opens over them. Not
-// installed; built beside the tests.
-//   contentsgallery [--keywords] FILE...   runs until the main window is closed
+// of them are shown together and the keywords panel opens over them; with
+// --search the keyword search frame opens instead. Not installed; built
+// beside the tests.
+//   contentsgallery [--keywords | --search] FILE...   runs until the main window is closed
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
     splash.Show();
     TForm1 form(nullptr, &splash);
     form.Show();
-    const bool keywords = argc > 1 && std::string(argv[1]) == "--keywords";
-    QTimer::singleShot(500, [&form, argc, argv, keywords] {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool search = mode == "--search";
+    const bool keywords = search || mode == "--keywords";
+    QTimer::singleShot(500, [&form, argc, argv, keywords, search] {
         tNVEnvironment* env = form.Environment();
         env->openfilelist.Clear();
         for (int i = keywords ? 2 : 1; i < argc; ++i) env->openfilelist.Add(argv[i]);
@@ -95,7 +98,10 @@ int main(int argc, char** argv) {
             item->Play(&form, first, false, true, false, false);
             first = false;
         }
-        form.DisplayManager()->showkw();
+        if (search)
+            form.DisplayManager()->controlclick1(2);
+        else
+            form.DisplayManager()->showkw();
     });
     return app.Run();
 }
