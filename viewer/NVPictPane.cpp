@@ -19,6 +19,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBox.h"
+#include "viewer/NVPictGeometry.h"
 #include "viewer/NVRender.h"
 
 namespace orv {
@@ -187,6 +188,51 @@ void tnvPictPane::redraw() {
     ShapeWindow(nullptr);
     ShowFirstTime();
     Invalidate();
+}
+
+tNVCaptionPlace tnvPictPane::LayCaptionLabel(const std::string& text, tNVCaptionStyle& style) {
+    std::string flags = playitem ? playitem->CaptionStyle : std::string();
+    TFont font = mylabel->EffectiveFont();
+    if (playitem && playitem->CaptionFont.empty()) {
+        flags = env->defcapflags;
+        font.Name = env->defcapfont;
+        font.Size = env->defcapsize;
+        font.Color = env->defcapcol;
+    } else if (playitem) {
+        font.Name = playitem->CaptionFont;
+        if (playitem->CaptionSize > 0) font.Size = playitem->CaptionSize;
+        font.Color = playitem->CaptionColour;
+    }
+    style = ParseCaptionStyle(flags);
+    font.Style = (style.bold ? fsBold : 0u) | (style.italic ? fsItalic : 0u) |
+                 (style.underline ? fsUnderline : 0u) | (style.strikeOut ? fsStrikeOut : 0u);
+    mylabel->SetFont(font);
+    mylabel->SetTransparent(style.transparent);
+    mylabel->SetLayout(TTextLayout::tlTop);
+
+    const int W = Sizes->Frame->width(), FH = Sizes->Frame->height();
+    const int border = Sizes->Border->width();
+    const int box = CaptionBoxWidth(Sizes->CapSize->width(), W, border);
+    Sizes->CapSize->SetValues(box, Sizes->CapSize->height());
+    mylabel->SetAutoSize(false);
+    mylabel->SetCaption("");
+    mylabel->SetWidth(box);
+    mylabel->SetCaption(text);
+    mylabel->SetAutoSize(true);
+    const int h = mylabel->Height();
+    mylabel->SetAutoSize(false);
+    mylabel->SetBounds(mylabel->Left(), mylabel->Top(), box, h);
+
+    const tNVCaptionPlace place = PlaceCaption(style.anchor, style.fullWidth == 1, W, FH, border, box, h,
+                                               Sizes->CapPos->width(), Sizes->CapPos->height());
+    Sizes->CapSize->SetValues(place.boxWidth, Sizes->CapSize->height());
+    Sizes->capposx(place.x);
+    Sizes->capposy(place.y);
+    mylabel->SetBounds(place.x, place.y, place.boxWidth, h);
+    mylabel->BringToFront();
+    mylabel->Alignment = style.centred ? TAlignment::taCenter : TAlignment::taLeftJustify;
+    mylabel->SetVisible(!style.embossed && !style.transparent);
+    return place;
 }
 
 void tnvPictPane::ShowFirstTime() {

@@ -21,6 +21,7 @@
 
 #include "controls/NVResizable.h"
 #include "platform/base/Types.h"
+#include "viewer/NVPictGeometry.h"
 
 namespace orv {
 
@@ -189,6 +190,14 @@ public:
     /// Shows the pane at its first drawing (not a wallpaper item's); later
     /// drawings leave it shown or hidden as it is.
     void ShowFirstTime();
+    /// Lays the caption label out for `text` over the frame: the item's
+    /// caption font and style (the environment's default caption when the
+    /// item has no font of its own), its width from the sizes' caption box
+    /// and its place by the style's anchor; the box's width and place go
+    /// back into the sizes. Shown unless embossed or transparent (those are
+    /// drawn into the picture). Needs the label, the sizes and the
+    /// environment.
+    tNVCaptionPlace LayCaptionLabel(const std::string& text, tNVCaptionStyle& style);
     /// The title text of an external-program or sound-media pane.
     const std::string& TitleText() const { return title_; }
 

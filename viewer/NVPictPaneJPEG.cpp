@@ -588,47 +588,7 @@ void tnvPictPaneJPEG::DragOverlay() {
     else
         captionhandle->SetVisible(env->CaptionEditorVisible && env->CaptionEditorVisible());
 
-    std::string style = playitem ? playitem->CaptionStyle : std::string();
-    TFont font = mylabel->EffectiveFont();
-    if (playitem && playitem->CaptionFont.empty()) {
-        style = env->defcapflags;
-        font.Name = env->defcapfont;
-        font.Size = env->defcapsize;
-        font.Color = env->defcapcol;
-    } else if (playitem) {
-        font.Name = playitem->CaptionFont;
-        if (playitem->CaptionSize > 0) font.Size = playitem->CaptionSize;
-        font.Color = playitem->CaptionColour;
-    }
-    captionStyle = ParseCaptionStyle(style);
-    font.Style = (captionStyle.bold ? fsBold : 0u) | (captionStyle.italic ? fsItalic : 0u) |
-                 (captionStyle.underline ? fsUnderline : 0u) | (captionStyle.strikeOut ? fsStrikeOut : 0u);
-    mylabel->SetFont(font);
-    mylabel->SetTransparent(captionStyle.transparent);
-    mylabel->SetLayout(TTextLayout::tlTop);
-
-    const int W = Sizes->Frame->width(), FH = Sizes->Frame->height();
-    const int border = Sizes->Border->width();
-    const int box = CaptionBoxWidth(Sizes->CapSize->width(), W, border);
-    Sizes->CapSize->SetValues(box, Sizes->CapSize->height());
-    mylabel->SetAutoSize(false);
-    mylabel->SetCaption("");
-    mylabel->SetWidth(box);
-    mylabel->SetCaption(CaptionText);
-    mylabel->SetAutoSize(true);
-    const int h = mylabel->Height();
-    mylabel->SetAutoSize(false);
-    mylabel->SetBounds(mylabel->Left(), mylabel->Top(), box, h);
-
-    const tNVCaptionPlace place = PlaceCaption(captionStyle.anchor, captionStyle.fullWidth == 1, W, FH, border, box, h,
-                                               Sizes->CapPos->width(), Sizes->CapPos->height());
-    Sizes->CapSize->SetValues(place.boxWidth, Sizes->CapSize->height());
-    Sizes->capposx(place.x);
-    Sizes->capposy(place.y);
-    mylabel->SetBounds(place.x, place.y, place.boxWidth, h);
-    mylabel->BringToFront();
-    mylabel->Alignment = captionStyle.centred ? TAlignment::taCenter : TAlignment::taLeftJustify;
-    mylabel->SetVisible(!captionStyle.embossed && !captionStyle.transparent);
+    const tNVCaptionPlace place = LayCaptionLabel(CaptionText, captionStyle);
     if (captionhandle->Visible()) captionhandle->reposition(place.x, place.y, place.boxWidth, Sizes->CapSize->height());
 }
 

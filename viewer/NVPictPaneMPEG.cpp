@@ -121,6 +121,19 @@ void tnvPictPaneMPEG::LoadFile(const std::string& filename, const std::string& c
 
 void tnvPictPaneMPEG::redraw() {
     tnvPictPane::redraw();
+    // A movie shows its item's caption over the picture (a sound has none).
+    if (mylabel) {
+        const std::string caption = playitem ? playitem->Caption : std::string();
+        if (!soundmedia && !thumb && LoadedOk && env && Sizes && !caption.empty()) {
+            tNVCaptionStyle style;
+            LayCaptionLabel(caption, style);
+            // Nothing draws an embossed or see-through caption into a movie:
+            // the label shows it (see-through stays so over the picture).
+            mylabel->Show();
+        } else {
+            mylabel->Hide();
+        }
+    }
     // The movie fills the inner panel (a failed load has it aligned there).
     if (LoadedOk && bg) title_->SetBounds(0, 0, bg->ClientWidth(), bg->ClientHeight());
     title_->SetColor(bg->Color());

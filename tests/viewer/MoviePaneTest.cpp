@@ -415,3 +415,30 @@ TEST(MoviePaneXvfb, Screenshot) {
     m.w.env.sizes = nullptr;
     m.w.env.OnMPEGevent = nullptr;
 }
+
+TEST(MoviePane, AMoviesCaptionShowsOverItAndASoundsDoesNot) {
+    NEED_CLIPS();
+    for (const std::string& f : {clips().avi, clips().wav}) {
+        SCOPED_TRACE(f);
+        MovieWorld m(f);
+        m.w.item->Caption = "Down by the river";
+        m.w.item->CaptionFont = "";
+        m.pane->Show();
+        m.pane->redraw();
+        const bool sound = f == clips().wav;
+        EXPECT_EQ(m.pane->mylabel->Visible(), !sound);
+        if (sound) continue;
+        EXPECT_EQ(m.pane->mylabel->Caption(), "Down by the river");
+        // Above the movie's picture, inside the frame.
+        const TRect r = m.pane->mylabel->BoundsRect();
+        EXPECT_GE(r.Left, 0);
+        EXPECT_LE(r.Right, m.pane->Width());
+        EXPECT_GT(r.Width(), 0);
+        EXPECT_EQ(m.pane->mylabel->Parent(), m.pane->bg);
+        const auto& kids = m.pane->bg->Widget()->children();
+        EXPECT_GT(kids.indexOf(m.pane->mylabel->Widget()), kids.indexOf(m.pane->TitlePanel()->Widget()));
+        m.w.item->Caption.clear();
+        m.pane->redraw();
+        EXPECT_FALSE(m.pane->mylabel->Visible());
+    }
+}
