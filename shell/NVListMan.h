@@ -209,9 +209,9 @@ public:
     /// page beside a chosen name) of the selected RTF items and lists.
     void MakeHelpProject();
     /// Appends the topics of `items`: lists compile their entries one level
-    /// deeper, RTF items write their card pages (into the working folder)
-    /// and entries, a picture becomes the background of the pages that
-    /// follow. `flag` and `value` go on to the lists' page writers; `pages`
+    /// deeper, RTF items write their card pages (into the current folder,
+    /// the project's) and entries, a picture becomes the background of the
+    /// pages that follow (a new file beside them). `flag` and `value` go on to the lists' page writers; `pages`
     /// are the topic pages in order; `contentsList` only collects.
     void CompileHelpPages(bool flag, const std::string& value, const std::vector<tNVPlayItem*>& items,
                           TStringList& contentsList, const std::string& prefix, int level, int unused,

@@ -72,6 +72,15 @@ bool AncestorSelected(const tNVPlayItem* item, const std::vector<tNVPlayItem*>& 
     return false;
 }
 
+/// A name for a help page background in `folder` that nothing has yet.
+std::string FreeBackgroundName(const std::string& folder) {
+    for (int n = 1; n <= 5000; ++n) {
+        const std::string name = IncludeTrailingPathDelimiter(folder) + "background" + IntToStr(n) + ".jpg";
+        if (!FileExists(name) && !DirectoryExists(name)) return name;
+    }
+    return "";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- gallery
@@ -214,7 +223,11 @@ void tNVListManager::CompileHelpPages(bool flag, const std::string& value, const
     contents.Add("<UL>");
     std::unique_ptr<IProgress> bar = progress("Compiling ", std::max(0, static_cast<int>(items.size()) - 1), true);
     const std::vector<std::string> pageNames = pages.ToVector();
-    const std::string cardFolder = ExcludeTrailingPathDelimiter(tNVEnvironment::WorkingFolder(""));
+    // The card pages and backgrounds go into the current folder, the
+    // project's own, so that the project names every page it lists.
+    const std::string cardFolder = env_->initialdir.empty()
+                                       ? ExcludeTrailingPathDelimiter(tNVEnvironment::WorkingFolder(""))
+                                       : ExcludeTrailingPathDelimiter(env_->initialdir);
     int rtfCount = 0;
     bool first = true;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -257,15 +270,13 @@ void tNVListManager::CompileHelpPages(bool flag, const std::string& value, const
         } else if (item->TypeTag == "jpeg") {
             item->Play(this, true, false, true, false, false);
             const std::string own = item->FileName, ownExt = item->Extension;
-            std::string temp;
-            try {
-                temp = tNVEnvironment::MakeATempFile(".jpg");
-            } catch (const Exception&) {
-            }
+            // Not one of the data folder's temporary files: those go when
+            // the program ends, and the pages keep naming their background.
+            const std::string temp = FreeBackgroundName(cardFolder);
             tNVRepository* store = item->GetStore();
             item->FileName = temp;
             if (!temp.empty() && store && store->SaveJpeg(*item, *ComposeCollage(), ".jpg"))
-                env_->bggraphic = item->FileName;
+                env_->bggraphic = ExtractFileName(item->FileName);
             else
                 ShowMessage("unable to save " + (temp.empty() ? item->Name : temp));
             item->FileName = own;

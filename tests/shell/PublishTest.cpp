@@ -397,14 +397,45 @@ TEST_F(Publish, AHelpProjectOfThreeRtfItems) {
     const std::string htm = orvtest::ReadFile(dir.file("Guide.htm"));
     EXPECT_NE(htm.find("Text of middle part.rtf"), std::string::npos);
     EXPECT_NE(htm.find("</BODY></HTML>"), std::string::npos);
-    // The card pages, in the working folder.
-    for (const char* page : {"intro.htm", "middle part.htm", "end.htm"})
-        EXPECT_TRUE(FileExists(tNVEnvironment::WorkingFolder("") + page)) << page;
+    // The card pages, beside the project, linked in a ring.
+    for (const char* page : {"intro.htm", "middle part.htm", "end.htm"}) {
+        ASSERT_TRUE(FileExists(dir.file(page))) << page;
+        for (const std::string& l : LinksOf(dir.file(page))) EXPECT_TRUE(FileExists(l)) << page << ": " << l;
+    }
     // The project is handed to the desktop (which runs the opener on its own).
     for (int i = 0; i < 500 && !FileExists(dir.file("opened")); ++i) QTest::qWait(10);
     ASSERT_TRUE(FileExists(dir.file("opened")));
     QTest::qWait(50);
     EXPECT_EQ(orvtest::ReadFile(dir.file("opened")), dir.file("Guide.hhp") + "\n");
+}
+
+TEST_F(Publish, APictureInAHelpProjectBecomesTheBackgroundOfTheCardsAfterIt) {
+    sel().push_back(rtf("before.rtf", "first"));
+    sel().push_back(picture("paper.jpg", 64, 48, 0x30C0E0));
+    sel().push_back(rtf("after.rtf", "second"));
+    orvtest::WriteFile(dir.file("nv1.css"), "body {}");
+    orvtest::WriteFile(dir.file("background1.jpg"), "the user's own file");
+    TScriptedDialogs dialogs;
+    dialogs.PlanSave(dir.file("Guide.rtf"));
+    dialogs.PlanOpen(dir.file("nv1.css"));
+    dialogs.Plan(mrNo);
+    lm->GeneralRequest(2);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    for (const auto& a : dialogs.Log()) EXPECT_NE(a.text.rfind("unable", 0), 0u) << a.text;
+    // A free name beside the project; the file already there is kept.
+    EXPECT_EQ(orvtest::ReadFile(dir.file("background1.jpg")), "the user's own file");
+    ASSERT_TRUE(FileExists(dir.file("background2.jpg")));
+    TJPEGImage bg;
+    bg.LoadFromFile(dir.file("background2.jpg"));
+    EXPECT_GT(bg.Width(), 0);
+    EXPECT_EQ(orvtest::ReadFile(dir.file("before.htm")).find("background2.jpg"), std::string::npos);
+    EXPECT_NE(orvtest::ReadFile(dir.file("after.htm")).find("Background=\"background2.jpg\""), std::string::npos);
+    // The picture keeps its own file.
+    EXPECT_EQ(sel()[1]->FileName, dir.file("paper.jpg"));
+    EXPECT_TRUE(FileExists(dir.file("paper.jpg")));
+    // Only the RTF items are topics.
+    const std::string hhp = orvtest::ReadFile(dir.file("Guide.hhp"));
+    EXPECT_NE(hhp.find("[FILES]\r\nbefore.htm\r\nafter.htm\r\n"), std::string::npos) << hhp;
 }
 
 TEST_F(Publish, APrintoutOfAListAndOneOfItsItemsListsTheItemOnce) {
