@@ -11,6 +11,7 @@
 #include "platform/base/ExternalPrograms.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/SysUtils.h"
+#include "platform/base/Trash.h"
 
 namespace orv {
 
@@ -75,26 +76,16 @@ std::string HeaderText(std::string s) {
     return out;
 }
 
-// A MIME parameter: name="value" for a plain value, else the RFC 2231 form
-// name*=UTF-8''percent-encoded.
-std::string MimeParameter(const std::string& name, const std::string& value) {
-    bool plain = value.size() < 200;
-    for (unsigned char c : value)
+// A MIME parameter of a file name: name="value" for a plain value, else the
+// RFC 2231 form name*=UTF-8''percent-encoded.
+std::string MimeParameter(const std::string& name, const std::string& fileName) {
+    bool plain = fileName.size() < 200;
+    for (unsigned char c : fileName)
         if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '%' || c == '\'') plain = false;
-    if (plain) return name + "=\"" + value + "\"";
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = name + "*=UTF-8''";
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    if (plain) return name + "=\"" + fileName + "\"";
+    // A file name holds no '/', the one character the encoding keeps that
+    // a parameter value may not hold.
+    return name + "*=UTF-8''" + TrashPercentEncode(fileName);
 }
 
 std::string ContentTypeOf(const std::string& file) {

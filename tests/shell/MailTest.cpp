@@ -26,36 +26,6 @@ using orvtest::WriteFile;
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    ~EnvGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-    }
-    void Set(const std::string& name, const std::string& value) {
-        remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void Unset(const std::string& name) {
-        remember(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void remember(const std::string& name) {
-        const char* v = std::getenv(name.c_str());
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-void Script(const std::string& path, const std::string& body) {
-    WriteFile(path, "#!/bin/sh\n" + body);
-    ::chmod(path.c_str(), 0755);
-}
 
 TStringList List(std::initializer_list<const char*> entries) {
     TStringList l;
@@ -75,13 +45,13 @@ protected:
     void SetUp() override {
         bin = dir.file("bin");
         ForceDirectories(bin);
-        Script(bin + "/sendmail", "printf '%s\\n' \"$@\" > '" + dir.file("args") + "'\ncat > '" +
+        orvtest::WriteScript(bin + "/sendmail", "printf '%s\\n' \"$@\" > '" + dir.file("args") + "'\ncat > '" +
                                       dir.file("message") + "'\nexit 0\n");
         env.Set("PATH", bin + ":/usr/bin:/bin");
     }
     TempDir dir;
     std::string bin;
-    EnvGuard env;
+    orvtest::EnvGuard env;
 };
 
 TEST_F(Sendmail, TheMessageCarriesRecipientsSubjectTextAndEachFileWithItsNameAndBytes) {
@@ -189,13 +159,13 @@ TEST_F(Sendmail, AMissingAttachmentIsCodeElevenWithTheDefaultTextOrTheEvent) {
 }
 
 TEST_F(Sendmail, AFailingOrMissingSendmailIsReported) {
-    Script(bin + "/sendmail", "cat > /dev/null\nexit 75\n");
+    orvtest::WriteScript(bin + "/sendmail", "cat > /dev/null\nexit 75\n");
     TKZQuickMail mail(nullptr);
     mail.ToEmail().Add("ann@example.org");
     TStringList none;
     EXPECT_EQ(mail.SendMail("s", "t", none, mail.ToEmail(), none, none, ""), TKZQuickMail::mailFailure);
     // A sendmail that does not read its input at all.
-    Script(bin + "/sendmail", "exit 0\n");
+    orvtest::WriteScript(bin + "/sendmail", "exit 0\n");
     EXPECT_EQ(mail.SendMail("s", std::string(1 << 20, 'x'), none, mail.ToEmail(), none, none, ""), 0);
     mail.SendmailCommand = "orvinel-no-such-sendmail -t";
     TScriptedDialogs dialogs;
@@ -223,7 +193,7 @@ TEST(MailArguments, EachValueIsOneArgumentAndAnAddressCannotBecomeAnOption) {
 // xdg-email's exit statuses as result codes, through a fake xdg-email.
 TEST(MailDialog, ExitStatusesOfTheMailerBecomeResultCodes) {
     TempDir dir;
-    EnvGuard env;
+    orvtest::EnvGuard env;
     env.Set("PATH", dir.path());
     TKZQuickMail mail(nullptr);
     mail.ShowDialog = true;
@@ -233,7 +203,7 @@ TEST(MailDialog, ExitStatusesOfTheMailerBecomeResultCodes) {
         int result;
     };
     for (const Case c : {Case{0, 0}, Case{1, 2}, Case{2, 11}, Case{3, -1}, Case{4, 2}, Case{5, 12}}) {
-        Script(dir.file("xdg-email"), "exit " + std::to_string(c.status) + "\n");
+        orvtest::WriteScript(dir.file("xdg-email"), "exit " + std::to_string(c.status) + "\n");
         EXPECT_EQ(mail.SendMail("", "", none, none, none, none, ""), c.result) << c.status;
     }
     ::unlink(dir.file("xdg-email").c_str());
@@ -244,23 +214,8 @@ TEST(MailDialog, ExitStatusesOfTheMailerBecomeResultCodes) {
 TEST(MailDialog, TheDesktopsMailProgramGetsAMailtoUrlWithTheAttachments) {
     if (!orvtest::HaveTool("xdg-email")) GTEST_SKIP() << "xdg-email missing";
     TempDir dir;
-    EnvGuard env;
-    const std::string apps = dir.file("data/applications");
-    ForceDirectories(apps);
-    ForceDirectories(dir.file("config"));
-    Script(dir.file("fakemail"), "printf '%s\\n' \"$@\" > '" + dir.file("got") + "'\n");
-    WriteFile(apps + "/orvinel-fakemail.desktop",
-              "[Desktop Entry]\nType=Application\nName=Fake mail\nExec=" + dir.file("fakemail") +
-                  " %u\nMimeType=x-scheme-handler/mailto;\n");
-    WriteFile(dir.file("config/mimeapps.list"), "[Default Applications]\nx-scheme-handler/mailto=orvinel-fakemail.desktop\n");
-    env.Set("XDG_DATA_HOME", dir.file("data"));
-    env.Set("XDG_CONFIG_HOME", dir.file("config"));
-    env.Set("XDG_DATA_DIRS", dir.file("none"));
-    env.Set("DISPLAY", ":65");
-    env.Set("PATH", "/usr/bin:/bin");
-    for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                          "MATE_DESKTOP_SESSION_ID", "MAILER", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"})
-        env.Unset(v);
+    orvtest::EnvGuard env;
+    const std::string entry = orvtest::UseFakeMailClient(dir.path(), env, dir.file("got"));
     const std::string pic = dir.file("a b&c.jpg");
     WriteFile(pic, "x");
     TKZQuickMail mail(nullptr);
@@ -273,7 +228,7 @@ TEST(MailDialog, TheDesktopsMailProgramGetsAMailtoUrlWithTheAttachments) {
     EXPECT_NE(got.find("attach=" + dir.path() + "/a%20b%26c.jpg"), std::string::npos) << got;
 
     // No mail program at all: the failure message with -1.
-    ::unlink((apps + "/orvinel-fakemail.desktop").c_str());
+    ::unlink(entry.c_str());
     dialogs.Plan(mrOk);
     EXPECT_FALSE(mail.Send());
     ASSERT_EQ(dialogs.Log().size(), 1u);
@@ -285,9 +240,9 @@ TEST(MailDialog, TheDesktopsMailProgramGetsAMailtoUrlWithTheAttachments) {
 TEST(MailDialog, TheFeedbackButtonOpensAMailToTheFeedbackAddress) {
     ui::InstallBitmapCanvasFactory();
     TempDir dir;
-    EnvGuard env;
+    orvtest::EnvGuard env;
     env.Set("PATH", dir.path() + ":/usr/bin:/bin");
-    Script(dir.file("xdg-email"), "printf '%s\\n' \"$@\" > '" + dir.file("args") + "'\n");
+    orvtest::WriteScript(dir.file("xdg-email"), "printf '%s\\n' \"$@\" > '" + dir.file("args") + "'\n");
     tNVEnvironment e(nullptr);
     e.Settingup = false;
     e.feedbackmail = "feedback@example.org";

@@ -106,36 +106,6 @@ TEST(HelpProject, NoValueBreaksItsLine) {
 
 // ---------------------------------------------------------------- the commands
 
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
-public:
-    ~EnvGuard() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
-        }
-    }
-    void Set(const std::string& name, const std::string& value) {
-        remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-    void Unset(const std::string& name) {
-        remember(name);
-        ::unsetenv(name.c_str());
-    }
-
-private:
-    void remember(const std::string& name) {
-        const char* v = std::getenv(name.c_str());
-        saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-void Script(const std::string& path, const std::string& body) {
-    orvtest::WriteFile(path, "#!/bin/sh\n" + body);
-    ::chmod(path.c_str(), 0755);
-}
 
 // Runs a command and gives back what it wrote (output and errors).
 std::string RunCommand(const std::string& command) {
@@ -205,7 +175,7 @@ protected:
         // The desktop's opener records what it is given.
         bin = dir.file("bin");
         ForceDirectories(bin);
-        Script(bin + "/xdg-open", "printf '%s\\n' \"$@\" >> '" + dir.file("opened") + "'\n");
+        orvtest::WriteScript(bin + "/xdg-open", "printf '%s\\n' \"$@\" >> '" + dir.file("opened") + "'\n");
         guard.Set("PATH", bin + ":/usr/bin:/bin");
     }
     void TearDown() override {
@@ -227,7 +197,7 @@ protected:
     std::vector<tNVPlayItem*>& sel() { return *lm->ContentsPanel()->SelectedItems(); }
 
     orvtest::TempDir dir;
-    EnvGuard guard;
+    orvtest::EnvGuard guard;
     std::string bin;
     std::unique_ptr<tNVEnvironment> env;
     std::unique_ptr<TForm> form;
@@ -483,23 +453,7 @@ TEST_F(Publish, EmailAttachesTheWorkingFolderCopies) {
     if (!orvtest::HaveTool("xdg-email")) GTEST_SKIP() << "xdg-email missing";
     sel().push_back(picture("red sea.jpg", 64, 48, 0x0000FF));
     sel().push_back(picture("café.jpg", 64, 48, 0x00FF00));
-    const std::string apps = dir.file("data/applications");
-    ForceDirectories(apps);
-    ForceDirectories(dir.file("config"));
-    Script(dir.file("fakemail"), "printf '%s\\n' \"$@\" > '" + dir.file("got") + "'\n");
-    orvtest::WriteFile(apps + "/orvinel-fakemail.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Fake mail\nExec=" + dir.file("fakemail") +
-                           " %u\nMimeType=x-scheme-handler/mailto;\n");
-    orvtest::WriteFile(dir.file("config/mimeapps.list"),
-                       "[Default Applications]\nx-scheme-handler/mailto=orvinel-fakemail.desktop\n");
-    guard.Set("XDG_DATA_HOME", dir.file("data"));
-    guard.Set("XDG_CONFIG_HOME", dir.file("config"));
-    guard.Set("XDG_DATA_DIRS", dir.file("none"));
-    guard.Set("DISPLAY", ":65");
-    guard.Set("PATH", "/usr/bin:/bin");
-    for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                          "MATE_DESKTOP_SESSION_ID", "MAILER", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"})
-        guard.Unset(v);
+    orvtest::UseFakeMailClient(dir.path(), guard, dir.file("got"));
     TScriptedDialogs dialogs;
     lm->GeneralRequest(24);
     for (const auto& a : dialogs.Log()) ADD_FAILURE() << a.kind << ": " << a.text;

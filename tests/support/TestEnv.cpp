@@ -95,4 +95,54 @@ bool HaveTool(const std::string& name) {
     return std::system(cmd.c_str()) == 0;
 }
 
+void WriteScript(const std::string& path, const std::string& body) {
+    WriteFile(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
+
+EnvGuard::~EnvGuard() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->second)
+            ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            ::unsetenv(it->first.c_str());
+    }
+}
+
+void EnvGuard::Set(const std::string& name, const std::string& value) {
+    remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void EnvGuard::Unset(const std::string& name) {
+    remember(name);
+    ::unsetenv(name.c_str());
+}
+
+void EnvGuard::remember(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+}
+
+std::string UseFakeMailClient(const std::string& folder, EnvGuard& env, const std::string& record) {
+    const std::string apps = folder + "/data/applications";
+    fs::create_directories(apps);
+    fs::create_directories(folder + "/config");
+    WriteScript(folder + "/fakemail", "printf '%s\\n' \"$@\" > '" + record + "'\n");
+    const std::string entry = apps + "/orvinel-fakemail.desktop";
+    WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Fake mail\nExec=" + folder +
+                         "/fakemail %u\nMimeType=x-scheme-handler/mailto;\n");
+    WriteFile(folder + "/config/mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/mailto=orvinel-fakemail.desktop\n");
+    env.Set("XDG_DATA_HOME", folder + "/data");
+    env.Set("XDG_CONFIG_HOME", folder + "/config");
+    env.Set("XDG_DATA_DIRS", folder + "/none");
+    env.Set("DISPLAY", ":65");
+    env.Set("PATH", "/usr/bin:/bin");
+    for (const char* v : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                          "MATE_DESKTOP_SESSION_ID", "MAILER", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"})
+        env.Unset(v);
+    return entry;
+}
+
 }  // namespace orvtest

@@ -2,7 +2,10 @@
 // Test support: every test program runs with HOME and the XDG folders in a
 // fresh temporary folder (see TestMain.cpp), never the real home.
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvtest {
 
@@ -36,5 +39,29 @@ std::string ReadFile(const std::string& path);
 void RemoveTree(const std::string& path);
 /// True when the program is on PATH.
 bool HaveTool(const std::string& name);
+/// Writes an executable shell script: "#!/bin/sh" and `body`.
+void WriteScript(const std::string& path, const std::string& body);
+
+/// Sets environment variables for one test and puts the old values back
+/// when it goes.
+class EnvGuard {
+public:
+    EnvGuard() = default;
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+    void Set(const std::string& name, const std::string& value);
+    void Unset(const std::string& name);
+
+private:
+    void remember(const std::string& name);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+/// Makes a fake mail program below `folder` the desktop's mailto handler
+/// for xdg-email (a private XDG data and config folder, a display, no
+/// desktop of its own): it writes its arguments, one a line, to `record`.
+/// Returns the desktop entry's path (remove it and no mail program is left).
+std::string UseFakeMailClient(const std::string& folder, EnvGuard& env, const std::string& record);
 
 }  // namespace orvtest
