@@ -381,3 +381,26 @@ TEST(TextPage, InformationText) {
     w.env.setpi(w.pic, nullptr);
     EXPECT_EQ(w.env.iteminfo.rfind("holiday.jpg\r\n", 0), 0u);
 }
+
+TEST(TargetRefresh, AFailingRefreshIsSwallowedAndLogged) {
+    struct Throwing : tNVStatusLine {
+        void ShowStatus(const std::string&) override { throw std::runtime_error("status line gone"); }
+    } broken;
+    struct Lines : tNVDiagSink {
+        std::vector<std::string> lines;
+        void addstring(const std::string& line) override { lines.push_back(line); }
+    } log;
+    EditWorld w;
+    w.env.statuslabel = &broken;
+    w.env.DiagListbox = &log;
+    w.Text()->captionpos->SetText1("before");
+    w.sizes->scale = 1;
+    EXPECT_NO_THROW(w.target->SetSizerSizes(w.sizes.get(), &w.effects, false));
+    // The picture page raised, so the text page was not refreshed.
+    EXPECT_EQ(w.Text()->captionpos->GetText1(), "before");
+    bool logged = false;
+    for (const std::string& l : log.lines) logged = logged || l == "adjustment refresh failed: status line gone";
+    EXPECT_TRUE(logged);
+    w.env.statuslabel = nullptr;
+    w.env.DiagListbox = nullptr;
+}
