@@ -21,6 +21,7 @@
 #include "platform/ui/ScrollBox.h"
 #include "viewer/Framecal.h"
 #include "viewer/Frameeffects.h"
+#include "viewer/Framehist.h"
 #include "viewer/Frameredeye.h"
 
 namespace orv {
@@ -136,15 +137,17 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
 
     // ---- presets ----
     tnvpanel* presets = section("Preset configurations:", 106);
-    label(this, presets, "These presets are great timesavers. Click one to apply its values to the current "
-                         "playitem, or right-click to save the current settings as a preset:", 66)
-        ->SetTop(20);
+    TLabel* presetText = label(this, presets,
+                               "These presets are great timesavers. Click one to apply its values to the current "
+                               "playitem, or right-click to save the current settings as a preset:",
+                               66);
     grp2 = new tNVButtonGroup(this, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {}, nullptr, true, false);
     grp2->SetParent(presets);
     grp2->SetAlign(TAlign::alTop);
     grp2->SetTop(90);
     grp2->SetHeight(20);
     grp2->SetHint("use presets to configure your pictures quickly");
+    StackTop({titles.back(), presetText, grp2});
     for (int i = 0; i < 10 && environ; ++i) {
         std::string desc;
         environ->getdesc(i, desc);
@@ -188,6 +191,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     resetbut->OnClick = [this](TObject*) { ResetClick(); };
     sizeBorder = sizer(this, sizing, "Border ", 4);
     sizeBorder->Hide();
+    StackTop({titles.back(), sizeSize, sizeZoom, sizePan, sizePos, row});
 
     // ---- borders ----
     tnvpanel* borders = section("Borders:", 95);
@@ -232,6 +236,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     bordersmall = new tNVButtonGroup(this, {"inner/outer", "Color", "No Border"}, {}, nullptr, true, false);
     bordersmall->SetParent(borderRow);
     bordersmall->SetAlign(TAlign::alClient);
+    StackTop({titles.back(), grp3, borderRow});
     bordersmall->Clicked = [this](int n) {
         static const int codes[] = {6, 7, 5};
         if (n >= 0 && n < 3) BorderStyleClick(codes[n]);
@@ -277,44 +282,33 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     removeedging = button(this, edgeRow, "Remove edging", 160, 2, 100, 22);
     removeedging->SetAlign(TAlign::alLeft);
     removeedging->OnClick = [this](TObject*) { EdgingClick(10); };
+    StackTop({titles.back(), grp5, edgeRow});
 
     // ---- the editor frames ----
-    histoslot = plain(this, box, TAlign::alTop, 0);
-    histoslot->SetTop(100000);
-    fxslot = plain(this, box, TAlign::alTop, 0);
-    fxslot->SetTop(100000);
-    auto* fx = new Tframeffects(fxslot);
-    fx->SetParent(fxslot);
-    fx->SetAlign(TAlign::alTop);
+    framehisto = new Tframehist1(this);
+    auto* fx = new Tframeffects(this);
     framefx = fx;
-    redeyeslot = plain(this, box, TAlign::alTop, 0);
-    redeyeslot->SetTop(100000);
-    redeye = new TFrame2redeye(redeyeslot);
-    redeye->SetParent(redeyeslot);
-    redeye->SetAlign(TAlign::alTop);
-    calslot = plain(this, box, TAlign::alTop, 0);
-    calslot->SetTop(100000);
-    calendar = new TFrame2cal(calslot);
-    calendar->SetParent(calslot);
-    calendar->SetAlign(TAlign::alTop);
-    calslot->Hide();
-    angleslot = plain(this, box, TAlign::alTop, 0);
-    angleslot->SetTop(100000);
-    frameang = new Tframeangle(angleslot);
-    frameang->SetParent(angleslot);
-    frameang->SetAlign(TAlign::alTop);
+    redeye = new TFrame2redeye(this);
+    calendar = new TFrame2cal(this);
+    frameang = new Tframeangle(this);
+    for (TControl* f : std::initializer_list<TControl*>{framehisto, fx, redeye, calendar, frameang}) {
+        f->SetParent(box);
+        f->SetAlign(TAlign::alTop);
+        f->SetTop(100000);  // below what is already there
+    }
+    calendar->Hide();
     if (environ) {
+        framehisto->SetUp(environ);
         fx->SetUp(environ);
         redeye->SetUp(environ);
         calendar->SetUp(environ);
         frameang->SetUp(environ);
     }
-    std::vector<tNVEditorFrame*> frames{fx, redeye, calendar, frameang};
+    std::vector<tNVEditorFrame*> frames{framehisto, fx, redeye, calendar, frameang};
     for (tNVEditorFrame* f : frames) {
         f->OnChange = [this](TObject* s) { BaseResize(s); };
         f->Shrink();
     }
-    fitFrameSlots();
 
     // ---- shape ----
     tnvpanel* shape = section("Shape:", 101);
@@ -355,6 +349,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     depth->setpos(25);
     depth->SetHint("depth of star");
     add("--Depth", depth);
+    StackTop({titles.back(), shapes, shapeRow});
 
     // ---- orientation ----
     tnvpanel* orientation = section("Orientation:", 40);
@@ -364,6 +359,8 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     grp9->SetAlign(TAlign::alLeft);
     grp9->SetWidth(130);
     grp9->Clicked = [this](int n) { OrientationClick(n); };
+    StackTop({titles.back(), grp9});
+    StackTop({presets, sizing, borders, edging, framehisto, fx, redeye, calendar, frameang, shape, orientation});
 
     for (tNVslider* s : {rounding, strength, borderwidth, points, depth})
         s->onchange = [this, s](TObject*, int v) { SliderChange(s, v); };
@@ -380,7 +377,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
         return p;
     };
     panel1y = floatingPanel("Border controls", 100);
-    label(this, panel1y, "Set color for border: ", 25)->SetTop(20);
+    StackTop({titles.back(), label(this, panel1y, "Set color for border: ", 25)});
     col = new tNVColorpan2(this);
     col->SetParent(panel1y);
     col->SetLeft((panel1y->Width() - col->Width()) / 2);
@@ -389,7 +386,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     panel1y->SetHeight(col->Top() + col->Height() + 5);
 
     panel1z = floatingPanel("size selector controls", 290);
-    label(this, panel1z, "Select one of these to change the list of sizing options: ", 50)->SetTop(20);
+    TLabel* sizeText = label(this, panel1z, "Select one of these to change the list of sizing options: ", 50);
     rad1 = new TNVRadioGroup(this);
     rad1->SetParent(panel1z);
     rad1->SetAlign(TAlign::alTop);
@@ -419,6 +416,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     applyRow->SetTop(400);
     applybut = button(this, applyRow, "Apply", 40, 2, 80, 15);
     applybut->OnClick = [this](TObject*) { ApplyClick(); };
+    StackTop({titles.back(), sizeText, rad1, spins, applyRow});
 
     if (environ) {
         environ->ABorderColourPanel = panel1y;
@@ -432,7 +430,7 @@ tNVPicControlPanel::tNVPicControlPanel(tNVEnvironment* env, TWinControl* owner, 
     }
     // Edging, sizing, borders, presets, orientation, shape and red-eye.
     SetHeight(edging->Height() + sizing->Height() + borders->Height() + presets->Height() + orientation->Height() +
-              shape->Height() + redeyeslot->Height());
+              shape->Height() + redeye->Height());
     busy = false;
     for (tNVRollup* t : titles)
         if (!t->Shrunk && t->Parent() && t->Parent()->Parent() == box) t->Shrink(t);
@@ -450,14 +448,6 @@ tNVPicControlPanel::~tNVPicControlPanel() {
                        static_cast<TObject*>(points), static_cast<TObject*>(depth)})
         environ->ForgetAdjustControl(c);
     if (CurrentItem() == playitem) SetCurrentItem(nullptr);
-}
-
-void tNVPicControlPanel::fitFrameSlots() {
-    for (tnvpanel* slot : {histoslot, fxslot, redeyeslot, calslot, angleslot}) {
-        int h = 0;
-        for (int i = 0; i < slot->ControlCount(); ++i) h += slot->Controls(i)->Height();
-        slot->SetHeight(h);
-    }
 }
 
 // ---- size options and presets ----
@@ -566,6 +556,7 @@ void tNVPicControlPanel::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects, boo
             if (framefx) framefx->UpdateControls();
             frameang->UpdateControls();
             calendar->UpdateControls();
+            framehisto->UpdateControls();
             rounding->setpos(effects->radius);
             strength->setpos(effects->getfsev() + 1);
             borderwidth->setpos(s.Border->width());

@@ -29,6 +29,7 @@ class tnvspeedbut;
 class TFrame2cal;
 class TFrame2redeye;
 class Tframeangle;
+class Tframehist1;
 
 class tNVPicControlPanel : public tNVPicControlPanelBase, public tNVSizeOptions {
 public:
@@ -106,15 +107,10 @@ public:
     /// The section panels, top to bottom, and their title bars.
     std::vector<tnvpanel*> sections;
     std::vector<tNVRollup*> titles;
-    /// The editor frames' places (the frames sit in them).
-    tnvpanel* histoslot = nullptr;
-    tnvpanel* fxslot = nullptr;
-    tnvpanel* redeyeslot = nullptr;
-    tnvpanel* calslot = nullptr;
-    tnvpanel* angleslot = nullptr;
 
     /// The editor frames (the colour-effects frame is the base's framefx).
     Tframeangle* frameang = nullptr;
+    Tframehist1* framehisto = nullptr;
     TFrame2redeye* redeye = nullptr;
     TFrame2cal* calendar = nullptr;
 
@@ -124,8 +120,6 @@ public:
 
 private:
     tnvpanel* section(const std::string& title, int height);
-    /// Each frame's place takes the height of what it holds.
-    void fitFrameSlots();
     TWinControl* floating_ = nullptr;
 };
 

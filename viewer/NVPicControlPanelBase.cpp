@@ -38,6 +38,16 @@ void tNVPicControlPanelBase::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects,
 
 void tNVPicControlPanelBase::setpi(TObject* item) { playitem = dynamic_cast<tNVPlayItem*>(item); }
 
+void tNVPicControlPanelBase::StackTop(std::initializer_list<TControl*> controls) {
+    // Each control is aligned as it moves, and wins the tie with whatever
+    // stands at its new top, so the order given is the order shown.
+    int y = 0;
+    for (TControl* c : controls) {
+        c->SetTop(y);
+        y += c->Visible() ? c->Height() : 0;
+    }
+}
+
 TPoint tNVPicControlPanelBase::AreaSize() const {
     if (!environ) return {};
     if (environ->printpage) return {environ->printcellx, environ->printcelly};

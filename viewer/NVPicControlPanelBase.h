@@ -9,6 +9,8 @@
 // The pages share one current item (CurrentItem), set by the text page's
 // and the picture page's setpi.
 
+#include <initializer_list>
+
 #include "controls/NVCoveredPanel.h"
 
 namespace orv {
@@ -46,6 +48,10 @@ public:
     /// The item the adjustment pages work on (none: no item is current).
     static tNVPlayItem* CurrentItem();
     static void SetCurrentItem(tNVPlayItem* item);
+
+    /// Puts top-aligned controls of one parent one under the other in the
+    /// order given.
+    static void StackTop(std::initializer_list<TControl*> controls);
 
     /// The size of the area the picture is placed in: the print cell on a
     /// print page, else the picture area.

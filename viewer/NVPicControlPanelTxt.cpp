@@ -47,8 +47,8 @@ tnvpanel* plainPanel(TComponent* owner, TWinControl* parent, TAlign align) {
 }
 
 tNVButtonGroup* group(TComponent* owner, TWinControl* parent, const std::vector<std::string>& captions,
-                      bool perButtonPopups = false) {
-    auto* g = new tNVButtonGroup(owner, captions, {}, nullptr, true, perButtonPopups);
+                      bool perButtonPopups = false, bool horizontal = true) {
+    auto* g = new tNVButtonGroup(owner, captions, {}, nullptr, horizontal, perButtonPopups);
     g->SetParent(parent);
     return g;
 }
@@ -199,7 +199,7 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     ed1->SetParent(strip);
     ed1->SetAlign(TAlign::alClient);
 
-    grp8 = group(this, bp1, {"+Frame", "-Frame", "Fit", "Fill", "Toggle"});
+    grp8 = group(this, bp1, {"+Frame", "-Frame", "Fit", "Fill", "Toggle"}, false, false);
     grp8->SetAlign(TAlign::alLeft);
     grp8->SetWidth(80);
     grp8->Clicked = [this](int n) { Zoom(n); };
@@ -209,7 +209,7 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
                                      "Click to fill viewing area with picture.",
                                      "Click to toggle between full size and last display size."};
     for (int i = 0; i < 5; ++i) grp8->Sethint(i, zoomHints[i]);
-    grp8b = group(this, bp1, {"Zoom in", "Zoom out", "Fit", "Fill", "zoom = 100%"});
+    grp8b = group(this, bp1, {"Zoom in", "Zoom out", "Fit", "Fill", "zoom = 100%"}, false, false);
     grp8b->SetAlign(TAlign::alLeft);
     grp8b->SetWidth(80);
     grp8b->Hide();
@@ -315,6 +315,8 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     for (int i = 0; i < 4; ++i) printcontrolbuts->Sethint(i, turnHints[i]);
     printcontrolbuts->Clicked = [this](int n) { OrientationClick(n); };
 
+    StackTop({lab2, testmemo, b1, captionpos, captionsize});
+    StackTop({rollie, captioncover});
     chkx->OnClick = chka->OnClick = chky->OnClick = chkz->OnClick = [this](TObject*) { CaptionOptionClick(); };
 
     if (environ) {

@@ -3,14 +3,16 @@
 // picture of the contents clicked, for looking at the contents panel on a
 // real display. With --keywords the opened pictures get a few keywords, all
 // of them are shown together and the keywords panel opens over them; with
-// --search the keyword search frame opens instead. Not installed; built
-// beside the tests.
-//   contentsgallery [--keywords | --search] FILE...   runs until the main window is closed
+// --search the keyword search frame opens instead; with --edit CODE the
+// edit-item event gets CODE once the picture shows (4 opens the adjustment
+// controls). Not installed; built beside the tests.
+//   contentsgallery [--keywords | --search | --edit CODE] FILE...   runs until the main window is closed
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "collection/NVEnvironment.h"
@@ -64,10 +66,13 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool search = mode == "--search";
     const bool keywords = search || mode == "--keywords";
-    QTimer::singleShot(500, [&form, argc, argv, keywords, search] {
+    const bool edit = argc > 2 && mode == "--edit";
+    const int editCode = edit ? std::atoi(argv[2]) : -1;
+    const int firstFile = keywords ? 2 : edit ? 3 : 1;
+    QTimer::singleShot(500, [&form, argc, argv, keywords, search, edit, editCode, firstFile] {
         tNVEnvironment* env = form.Environment();
         env->openfilelist.Clear();
-        for (int i = keywords ? 2 : 1; i < argc; ++i) env->openfilelist.Add(argv[i]);
+        for (int i = firstFile; i < argc; ++i) env->openfilelist.Add(argv[i]);
         env->Request(&form, 29);
         env->openfilelist.Clear();
         tNVTreeList* tree = form.ListManager()->ContentsPanel()->FirstTree();
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "clicked row %d: %s\n", r, current ? current->Name.c_str() : "nothing shown");
             break;
         }
+        if (edit && env->OnEditPic) env->OnEditPic(editCode);
         if (!keywords) return;
         static const char* const words[] = {"beach", "family", "summer", "sunset", "holiday"};
         int n = 0;
