@@ -109,15 +109,8 @@ bool tNVPicControlPanelTxt::renameItem(tNVPlayItem& item, std::string& name) {
 }
 
 void tNVPicControlPanelTxt::fullSize() {
-    tNVSizes* s = environ->sizes;
-    if (!s) return;
-    const int cx = s->CapPos->width(), cy = s->CapPos->height();
-    const int cw = s->CapSize->width(), ch = s->CapSize->height();
-    s->Reset(s->wi, s->hi);
-    s->CapPos->SetValues(cx, cy);
-    s->CapSize->SetValues(cw, ch);
-    s->CapPos->SetLocked(false);
-    s->CapSize->SetLocked(false);
+    if (!environ->sizes) return;
+    ResetSizesKeepingCaption();
     BaseResize(this);
     environ->SetSizerSizes(environ->sizes, environ->effects, false);
 }
@@ -362,17 +355,6 @@ void tNVPicControlPanelTxt::ApplyPreset(int n) {
     Recentre();
 }
 
-void tNVPicControlPanelTxt::SavePreset(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
-    if (!s) return;
-    const int answer =
-        MessageDlg(Format("Are you sure you want to overwrite preset %d with the current settings??", {n + 1}),
-                   TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
-    if (answer != mrYes) return;
-    environ->SetStdSizes(n + 1, *s);
-    std::string desc;
-    environ->getdesc(n, desc);
-    fastbuts->Sethint(n, desc);
-}
+void tNVPicControlPanelTxt::SavePreset(int n) { SavePresetAsked(n, fastbuts); }
 
 }  // namespace orv

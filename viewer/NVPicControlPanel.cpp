@@ -475,18 +475,7 @@ void tNVPicControlPanel::ApplyPreset(int n) {
     Recentre();
 }
 
-void tNVPicControlPanel::SavePreset(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
-    if (!s) return;
-    const int answer =
-        MessageDlg(Format("Are you sure you want to overwrite preset %d with the current settings??", {n + 1}),
-                   TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
-    if (answer != mrYes) return;
-    environ->SetStdSizes(n + 1, *s);
-    std::string desc;
-    environ->getdesc(n, desc);
-    grp2->Sethint(n, desc);
-}
+void tNVPicControlPanel::SavePreset(int n) { SavePresetAsked(n, grp2); }
 
 void tNVPicControlPanel::showme() {
     if (environ) {
@@ -711,15 +700,8 @@ void tNVPicControlPanel::NoDistortClick() {
 }
 
 void tNVPicControlPanel::ResetClick() {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
-    if (!s) return;
-    const int cx = s->CapPos->width(), cy = s->CapPos->height();
-    const int cw = s->CapSize->width(), ch = s->CapSize->height();
-    s->Reset(s->wi, s->hi);
-    s->CapPos->SetValues(cx, cy);
-    s->CapSize->SetValues(cw, ch);
-    s->CapPos->SetLocked(false);
-    s->CapSize->SetLocked(false);
+    if (!environ || !environ->sizes) return;
+    ResetSizesKeepingCaption();
     BaseResize(this);
 }
 

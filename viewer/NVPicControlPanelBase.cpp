@@ -4,6 +4,9 @@
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
+#include "controls/NVButtonGroup.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Format.h"
 
 namespace orv {
 
@@ -37,6 +40,31 @@ void tNVPicControlPanelBase::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects,
 }
 
 void tNVPicControlPanelBase::setpi(TObject* item) { playitem = dynamic_cast<tNVPlayItem*>(item); }
+
+void tNVPicControlPanelBase::ResetSizesKeepingCaption() {
+    tNVSizes* s = environ ? environ->sizes : nullptr;
+    if (!s) return;
+    const int cx = s->CapPos->width(), cy = s->CapPos->height();
+    const int cw = s->CapSize->width(), ch = s->CapSize->height();
+    s->Reset(s->wi, s->hi);
+    s->CapPos->SetValues(cx, cy);
+    s->CapSize->SetValues(cw, ch);
+    s->CapPos->SetLocked(false);
+    s->CapSize->SetLocked(false);
+}
+
+void tNVPicControlPanelBase::SavePresetAsked(int n, tNVButtonGroup* buttons) {
+    tNVSizes* s = environ ? environ->sizes : nullptr;
+    if (!s) return;
+    const int answer =
+        MessageDlg(Format("Are you sure you want to overwrite preset %d with the current settings??", {n + 1}),
+                   TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    if (answer != mrYes) return;
+    environ->SetStdSizes(n + 1, *s);
+    std::string desc;
+    environ->getdesc(n, desc);
+    if (buttons) buttons->Sethint(n, desc);
+}
 
 void tNVPicControlPanelBase::StackTop(std::initializer_list<TControl*> controls) {
     // Each control is aligned as it moves, and wins the tie with whatever

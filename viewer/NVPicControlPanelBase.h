@@ -16,6 +16,7 @@
 namespace orv {
 
 class Tframeffects;
+class tNVButtonGroup;
 class tNVPlayItem;
 class tNVSizes;
 class tnvEffects;
@@ -48,6 +49,13 @@ public:
     /// The item the adjustment pages work on (none: no item is current).
     static tNVPlayItem* CurrentItem();
     static void SetCurrentItem(tNVPlayItem* item);
+
+    /// The current sizes back to the picture's own size, keeping the
+    /// caption's place and size (both unlocked); nothing without sizes.
+    void ResetSizesKeepingCaption();
+    /// Asks before storing the current sizes as preset n + 1; on Yes stores
+    /// them and gives button n of `buttons` the preset's new description.
+    void SavePresetAsked(int n, tNVButtonGroup* buttons);
 
     /// Puts top-aligned controls of one parent one under the other in the
     /// order given.

@@ -404,3 +404,22 @@ TEST(TargetRefresh, AFailingRefreshIsSwallowedAndLogged) {
     w.env.statuslabel = nullptr;
     w.env.DiagListbox = nullptr;
 }
+
+TEST(PicturePage, ResetAndFullSizeKeepTheCaptionsPlace) {
+    EditWorld w;
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "Reset" : "edit code 19");
+        w.sizes->ReScale(0.5);
+        w.sizes->CapPos->SetValues(33, 44);
+        w.sizes->CapSize->SetValues(250, 0);
+        if (way == 0)
+            w.Picture()->resetbut->OnClick(w.Picture()->resetbut);
+        else
+            w.env.OnEditPic(19);
+        EXPECT_EQ(w.sizes->Frame->width(), 800);
+        EXPECT_EQ(w.sizes->CapPos->width(), 33);
+        EXPECT_EQ(w.sizes->CapPos->height(), 44);
+        EXPECT_EQ(w.sizes->CapSize->width(), 250);
+        EXPECT_FALSE(w.sizes->CapPos->KeepAR());
+    }
+}
