@@ -279,4 +279,28 @@ void tNVEnvironment::calcthumbs(int width, int height) {
     sz->Border->SetValues(minspace, minspace);
 }
 
+void tNVStyledHold::Add(tNVEnvironment* env, std::initializer_list<TObject*> controls) {
+    if (!env) return;
+    if (env_ != env) {
+        Release();
+        env_ = env;
+        alive_ = env->Lifetime.Watch();
+    }
+    for (TObject* c : controls) {
+        if (!c) continue;
+        env->AStyledControls.push_back(c);
+        controls_.push_back(c);
+    }
+}
+
+void tNVStyledHold::Release() {
+    if (env_ && !alive_.expired()) {
+        auto& styled = env_->AStyledControls;
+        for (TObject* c : controls_) styled.erase(std::remove(styled.begin(), styled.end(), c), styled.end());
+    }
+    controls_.clear();
+    env_ = nullptr;
+    alive_.reset();
+}
+
 }  // namespace orv

@@ -23,6 +23,7 @@
 #include "platform/base/Object.h"
 #include "platform/base/StringList.h"
 #include "platform/base/Types.h"
+#include "collection/NVStyledHold.h"
 
 namespace orv {
 class TRegistry;
@@ -266,8 +267,12 @@ public:
         if (OnPlaySound) OnPlaySound(n, file);
     }
     /// The controls the colour style recolours (not owned; a control that
-    /// goes before the environment takes itself out).
+    /// goes before the environment takes itself out, through a
+    /// tNVStyledHold).
     std::vector<TObject*> AStyledControls;
+    /// Lives as long as the environment: parts that may outlive it keep a
+    /// Watch() and touch it only while that holds.
+    TLifetime Lifetime;
     /// The controllers of the displayed pictures, as the list manager
     /// gives them (unset: none).
     std::function<std::vector<tNVPicture*>()> aPicObjects;

@@ -59,7 +59,7 @@ tNVContentsPage::tNVContentsPage(TComponent* owner, tNVEnvironment* env) : tnvpa
     area_->SetCaption("");
     area_->Hide();
 
-    if (env_) env_->AStyledControls.push_back(chooser_);
+    styled_.Add(env_, {chooser_});
 }
 
 void tNVContentsPage::setoptions(const TStringList& entries) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "collection/NVStyledHold.h"
 #include "controls/nvspeedBut.h"
 #include "platform/base/StringList.h"
 
@@ -55,6 +56,7 @@ private:
     void playPage(int index);
 
     tNVEnvironment* env_;
+    tNVStyledHold styled_;
     tnvpanel* top_ = nullptr;
     tnvpanel* inner_ = nullptr;
     TLabel* label_ = nullptr;

@@ -90,6 +90,7 @@ std::vector<std::string> takeHighlighted(TListBox* list) {
 }  // namespace
 
 tNVKWPanel::tNVKWPanel(TComponent* owner, tNVEnvironment* env) : tNVReSizable(env, owner), env_(env) {
+    if (env_) envAlive_ = env_->Lifetime.Watch();
     set_.SetSorted(true);
     set_.SetDuplicates(TDuplicates::dupIgnore);
     const bool remembered = env_ && env_->class1 > 0 && env_->class2 > 0;
@@ -170,17 +171,13 @@ tNVKWPanel::tNVKWPanel(TComponent* owner, tNVEnvironment* env) : tNVReSizable(en
         }
     };
     if (env_)
-        for (TListBox* l : {KeywordList, GroupList, TargetList}) env_->AStyledControls.push_back(l);
+        styled_.Add(env_, {KeywordList, GroupList, TargetList});
     refillKeywordList();
     fitColumns();
 }
 
 tNVKWPanel::~tNVKWPanel() {
-    if (!env_) return;
-    if (env_->AKWPanel == this) env_->AKWPanel = nullptr;
-    auto& styled = env_->AStyledControls;
-    for (TListBox* l : {KeywordList, GroupList, TargetList})
-        styled.erase(std::remove(styled.begin(), styled.end(), static_cast<TObject*>(l)), styled.end());
+    if (env_ && !envAlive_.expired() && env_->AKWPanel == this) env_->AKWPanel = nullptr;
 }
 
 void tNVKWPanel::Paint() {}

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/NVStyledHold.h"
 #include "controls/NVResizable.h"
 #include "platform/base/StringList.h"
 
@@ -106,6 +107,8 @@ private:
     void remember(tNVPlayItem* item);
 
     tNVEnvironment* env_;
+    std::weak_ptr<const void> envAlive_;
+    tNVStyledHold styled_;
     int mode_ = 0;
     TStringList set_;
     std::vector<tNVPlayItem*> targets_;

@@ -87,7 +87,8 @@ tNVListbox1::tNVListbox1(TComponent* owner, tNVPlayList* root, tNVEnvironment* e
     second_->srcselection = &first_->selection;
 
     if (env_) {
-        env_->AStyledControls.push_back(countLabel_);
+        envAlive_ = env_->Lifetime.Watch();
+        styled_.Add(env_, {countLabel_});
         env_->OnPlay = [this](TObject* sender, int n, bool lookahead, bool shift) {
             first_->OnPlayInterrupt(sender, n, lookahead, shift);
         };
@@ -105,11 +106,7 @@ tNVListbox1::tNVListbox1(TComponent* owner, tNVPlayList* root, tNVEnvironment* e
 }
 
 tNVListbox1::~tNVListbox1() {
-    if (env_) {
-        if (env_->OnPlay) env_->OnPlay = nullptr;
-        auto& styled = env_->AStyledControls;
-        styled.erase(std::remove(styled.begin(), styled.end(), static_cast<TObject*>(countLabel_)), styled.end());
-    }
+    if (env_ && !envAlive_.expired() && env_->OnPlay) env_->OnPlay = nullptr;
 }
 
 void tNVListbox1::request(TObject* sender, int code) {

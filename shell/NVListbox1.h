@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "collection/NVStyledHold.h"
 #include "controls/NVResizable.h"
 #include "platform/base/StringList.h"
 #include "shell/NVTreeList.h"
@@ -85,6 +86,8 @@ private:
     TControl* column() { return Column ? Column : static_cast<TControl*>(this); }
 
     tNVEnvironment* env_;
+    std::weak_ptr<const void> envAlive_;
+    tNVStyledHold styled_;
     tNVPlayList* root_;
     TStringList allRows_;
     tnvpanel* captionBar_ = nullptr;

@@ -122,11 +122,6 @@ tNVTreeList::tNVTreeList(TComponent* owner, tNVEnvironment* env, bool fullPart) 
 
 tNVTreeList::~tNVTreeList() {
     if (list_ && list_->Dragging()) list_->EndDrag(false);
-    if (env_) {
-        auto& styled = env_->AStyledControls;
-        for (TObject* c : {static_cast<TObject*>(tabStrip_), static_cast<TObject*>(marker_), static_cast<TObject*>(list_)})
-            styled.erase(std::remove(styled.begin(), styled.end(), c), styled.end());
-    }
 }
 
 void tNVTreeList::buildComponents(bool fullPart) {
@@ -232,9 +227,7 @@ void tNVTreeList::buildComponents(bool fullPart) {
     copyMenu();
 
     if (env_) {
-        env_->AStyledControls.push_back(tabStrip_);
-        env_->AStyledControls.push_back(marker_);
-        env_->AStyledControls.push_back(list_);
+        styled_.Add(env_, {tabStrip_, marker_, list_});
     }
 }
 

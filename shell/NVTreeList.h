@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/NVStyledHold.h"
 #include "controls/nvspeedBut.h"
 #include "platform/base/StringList.h"
 #include "platform/ui/ListBox.h"
@@ -193,6 +194,7 @@ private:
     void repaintRows();
 
     tNVEnvironment* env_;
+    tNVStyledHold styled_;
     tnvspeedbut* topButton_ = nullptr;
     tnvpanel* tabStrip_ = nullptr;
     tNVDragLabel* marker_ = nullptr;

@@ -94,25 +94,13 @@ TFrame12::TFrame12(TComponent* owner) : TSideFrame(owner) {
     tnvspeedbut4->OnClick = [this](TObject* s) { tnvspeedbut4Click(s); };
 }
 
-TFrame12::~TFrame12() {
-    if (env_ && styled_) {
-        auto& styled = env_->AStyledControls;
-        for (TObject* c : {static_cast<TObject*>(Edit3), static_cast<TObject*>(Edit5),
-                           static_cast<TObject*>(SpinEdit15), static_cast<TObject*>(SpinEdit16)})
-            styled.erase(std::remove(styled.begin(), styled.end(), c), styled.end());
-    }
-}
+TFrame12::~TFrame12() = default;
 
 void TFrame12::SetUp(tNVEnvironment* env) {
     TSideFrame::SetUp(env);
     if (!env_) return;
     loading_ = true;
-    if (!styled_) {
-        for (TObject* c : {static_cast<TObject*>(Edit3), static_cast<TObject*>(Edit5),
-                           static_cast<TObject*>(SpinEdit15), static_cast<TObject*>(SpinEdit16)})
-            env_->AStyledControls.push_back(c);
-        styled_ = true;
-    }
+    if (styled_.Empty()) styled_.Add(env_, {Edit3, Edit5, SpinEdit15, SpinEdit16});
     SpinEdit15->setvalue(env_->htmlmargin1);
     SpinEdit16->setvalue(env_->htmlmargin2);
     Edit5->SetText(env_->htmlpic);

@@ -5,6 +5,7 @@
 // environment at once; copying the settings into the controls stores
 // nothing.
 
+#include "collection/NVStyledHold.h"
 #include "shell/SideFrames.h"
 
 namespace orv {
@@ -53,7 +54,7 @@ public:
 private:
     void showFont();
     bool loading_ = false;
-    bool styled_ = false;
+    tNVStyledHold styled_;
 };
 
 }  // namespace orv

@@ -350,6 +350,14 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     delete autoplay_;
     autoplay_ = nullptr;
     if (panelMan_) panelMan_->FreeTarget();
+    // The window's parts keep pointers to the environment and undo their
+    // registrations with it when they go: they all go before it does.
+    keys_.reset();
+    bar_.reset();
+    menu_.reset();
+    panelMan_.reset();
+    status_ = nullptr;
+    DestroyComponents();
     if (env_) {
         env_->statuslabel = nullptr;
         env_->placement = nullptr;
