@@ -71,7 +71,7 @@ bool ListingOrderLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<TSearchRec> FindFiles(const std::string& folder, std::string_view mask, int attr) {
+std::vector<TSearchRec> FindFiles(const std::string& folder, std::string_view mask, int attr, bool details) {
     std::vector<TSearchRec> out;
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return out;
@@ -84,10 +84,29 @@ std::vector<TSearchRec> FindFiles(const std::string& folder, std::string_view ma
         std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
         if (!MatchesMask(name, mask)) continue;
+        if (!details && (e->d_type == DT_DIR || e->d_type == DT_REG)) {
+            // The entry says what it is: no look at the file itself.
+            TSearchRec r;
+            if (e->d_type == DT_DIR) {
+                if (!(attr & faDirectory)) continue;
+                r.Attr |= faDirectory;
+            } else {
+                r.Attr |= faArchive;
+            }
+            if (name[0] == '.') {
+                if (!(attr & faHidden)) continue;
+                r.Attr |= faHidden;
+            }
+            r.Name = std::string(name);
+            out.push_back(std::move(r));
+            continue;
+        }
         struct stat st{};
         if (::fstatat(dfd, e->d_name, &st, 0) != 0) continue;  // broken link or gone
         struct stat lst{};
-        bool link = ::fstatat(dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
+        bool link = e->d_type != DT_UNKNOWN ? e->d_type == DT_LNK
+                                            : ::fstatat(dfd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                                  S_ISLNK(lst.st_mode);
         TSearchRec r;
         if (S_ISDIR(st.st_mode)) {
             if (!(attr & faDirectory)) continue;

@@ -40,8 +40,11 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 /// The entries of `folder` whose names match `mask`. Regular files are always
 /// listed; folders only when `attr` has faDirectory, hidden entries only when
 /// it has faHidden. A folder that cannot be read gives an empty list; nothing
-/// is raised.
-std::vector<TSearchRec> FindFiles(const std::string& folder, std::string_view mask, int attr = faAnyFile);
+/// is raised. Without `details`, entries whose folder entry tells their kind
+/// (a regular file or folder, not a link) come without Size, Time and
+/// faReadOnly, and the files themselves are not looked at.
+std::vector<TSearchRec> FindFiles(const std::string& folder, std::string_view mask, int attr = faAnyFile,
+                                  bool details = true);
 
 /// The fixed order of listings: ASCII-case-folded comparison, ties by byte.
 bool ListingOrderLess(std::string_view a, std::string_view b);

@@ -66,3 +66,26 @@ TEST(FindFilesTest, MissingOrUnreadableFolderGivesNothing) {
     orvtest::WriteFile(d.file("file"), "x");
     EXPECT_TRUE(FindFiles(d.file("file"), "*.*").empty());
 }
+
+TEST(FindFilesTest, WithoutDetailsTheSameEntriesAndKinds) {
+    orvtest::TempDir d;
+    for (const char* n : {"b.jpg", "A.jpg", ".hidden", "ro.txt"}) orvtest::WriteFile(d.file(n), "xyz");
+    ::chmod(d.file("ro.txt").c_str(), 0444);
+    ASSERT_EQ(::mkdir(d.file("Sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("Sub", d.file("linked").c_str()), 0);
+    ASSERT_EQ(::symlink("b.jpg", d.file("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", d.file("broken").c_str()), 0);
+    ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0644), 0);
+    for (int attr : {faAnyFile, 0, faDirectory}) {
+        auto full = FindFiles(d.path(), "*.*", attr);
+        auto light = FindFiles(d.path(), "*.*", attr, false);
+        ASSERT_EQ(names(light), names(full)) << attr;
+        for (size_t i = 0; i < full.size(); ++i) {
+            const int kinds = faDirectory | faSymLink | faHidden | faArchive;
+            EXPECT_EQ(light[i].Attr & kinds, full[i].Attr & kinds) << full[i].Name;
+            // Links are still looked at; plain entries are not.
+            const bool link = full[i].Attr & faSymLink;
+            EXPECT_EQ(light[i].Size, link ? full[i].Size : 0) << full[i].Name;
+        }
+    }
+}
