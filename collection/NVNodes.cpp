@@ -1,6 +1,7 @@
 #include "collection/NVNodes.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <utility>
 
@@ -35,8 +36,6 @@ bool isBlankExtension(const std::string& ext) {
     return ext.empty() || ext == "." || ext == ". " || ext == kBlankExtension;
 }
 
-bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
 // The file is of a type the user has not selected.
 bool isHidden(const tnvNodeItem& n, const tnvHiddenTypes& hidden) {
     if (n.IsList() || isBlankExtension(n.extension)) return false;
@@ -48,15 +47,66 @@ struct FolderId {
     ino_t ino;
 };
 
+// The kernel's own file systems: their trees describe the running system,
+// are endless in places (/proc/self, /sys links) and change while read.
+bool isKernelFileSystem(long type) {
+    switch (static_cast<unsigned long>(type)) {
+        case 0x9fa0UL:      // proc
+        case 0x62656572UL:  // sysfs
+        case 0x1cd1UL:      // devpts
+        case 0x27e0ebUL:    // cgroup
+        case 0x63677270UL:  // cgroup2
+        case 0x64626720UL:  // debugfs
+        case 0x74726163UL:  // tracefs
+        case 0x73636673UL:  // securityfs
+        case 0xcafe4a11UL:  // bpf
+        case 0x6165676cUL:  // pstore
+        case 0x62656570UL:  // configfs
+        case 0x19800202UL:  // mqueue
+        case 0x42494e4dUL:  // binfmt_misc
+        case 0xde5e81e4UL:  // efivarfs
+        case 0x65735543UL:  // fusectl
+        case 0x6e736673UL:  // nsfs
+            return true;
+        default:
+            return false;
+    }
+}
+
+// What a recursive walk needs to know on its way down: the folders it is
+// inside (to stop at loops) and the device of /dev when /dev is a mount of
+// its own (devtmpfs reports itself as tmpfs, so it is known by its place).
+struct Walk {
+    std::vector<FolderId> chain;
+    bool sizes = true;
+    bool devMounted = false;
+    dev_t devDevice = 0;
+
+    Walk() {
+        struct stat root{}, dev{};
+        if (::stat("/", &root) == 0 && ::stat("/dev", &dev) == 0 && root.st_dev != dev.st_dev) {
+            devMounted = true;
+            devDevice = dev.st_dev;
+        }
+    }
+    // A folder on /proc, /sys, /dev or another of the kernel's file systems.
+    bool virtualFolder(const std::string& path, const struct stat& st) const {
+        if (devMounted && st.st_dev == devDevice) return true;
+        struct statfs fs{};
+        return ::statfs(path.c_str(), &fs) == 0 && isKernelFileSystem(fs.f_type);
+    }
+};
+
 void populate(tnvNodeList& list, const std::string& folderIn, const std::string& mask, bool recursive, int depth,
-              IProgress* progress, bool skipTemporary, std::vector<FolderId>& chain) {
+              IProgress* progress, bool skipTemporary, Walk& walk) {
+    std::vector<FolderId>& chain = walk.chain;
     std::string folder = withoutTrailingSlash(folderIn);
     TStringList files, folders;
     std::vector<int64_t> sizes;
-    for (const TSearchRec& r : FindFiles(folder.empty() ? "/" : folder, "*.*", faAnyFile)) {
+    for (const TSearchRec& r : FindFiles(folder.empty() ? "/" : folder, "*.*", faAnyFile, walk.sizes)) {
         int before = files.Count();
         tnvNodeList::addfile(folder, files, r, folders);
-        if (files.Count() > before) sizes.push_back(r.Size);
+        if (files.Count() > before) sizes.push_back(walk.sizes ? r.Size : -1);
     }
     if (depth < 4 && progress) progress->SetCaption(list.name);
 
@@ -82,8 +132,9 @@ void populate(tnvNodeList& list, const std::string& folderIn, const std::string&
         for (const FolderId& f : chain)
             if (f.dev == st.st_dev && f.ino == st.st_ino) seen = true;
         if (seen) continue;  // a bind mount looping back
+        if (walk.virtualFolder(sub, st)) continue;
         chain.push_back(FolderId{st.st_dev, st.st_ino});
-        populate(*dir->children, sub, mask, recursive, depth + 1, progress, skipTemporary, chain);
+        populate(*dir->children, sub, mask, recursive, depth + 1, progress, skipTemporary, walk);
         chain.pop_back();
     }
 
@@ -98,6 +149,10 @@ void populate(tnvNodeList& list, const std::string& folderIn, const std::string&
 }
 
 }  // namespace
+
+bool HasLineBreak(std::string_view s) {
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
 
 bool ExtensionInMask(std::string_view ext, std::string_view mask) {
     if (ext.empty()) return false;
@@ -186,11 +241,15 @@ void tnvNodeList::addfile(const std::string& folder, TStringList& files, const T
 }
 
 void tnvNodeList::PopulateFromDirectory(const std::string& folder, const std::string& mask, bool recursive,
-                                        int depth, IProgress* progress, bool skipTemporary) {
-    std::vector<FolderId> chain;
+                                        int depth, IProgress* progress, bool skipTemporary, bool sizes) {
+    Walk walk;
+    walk.sizes = sizes;
     struct stat st{};
-    if (::stat(folder.c_str(), &st) == 0) chain.push_back(FolderId{st.st_dev, st.st_ino});
-    populate(*this, folder, mask, recursive, depth, progress, skipTemporary, chain);
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (recursive && walk.virtualFolder(folder, st)) return;
+        walk.chain.push_back(FolderId{st.st_dev, st.st_ino});
+    }
+    populate(*this, folder, mask, recursive, depth, progress, skipTemporary, walk);
 }
 
 void tnvNodeList::AddToSaveList(TStringList& lines, const std::string& filter, bool recursive) const {
@@ -209,7 +268,7 @@ void tnvNodeList::AddToSaveList(TStringList& lines, const std::string& filter, b
             continue;
         }
         const tnvNodeItem& n = *f.list->items[f.i++];
-        if (hasLineBreak(n.path)) continue;
+        if (HasLineBreak(n.path)) continue;
         if (!n.IsList()) {
             if (filtered && filterKey.find(n.extension + ";") == std::string::npos) continue;
             lines.Add(std::string(1, kNodeFile) + n.path);

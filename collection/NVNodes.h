@@ -39,6 +39,10 @@ constexpr char kTypeUnchecked = '\xC5';
 /// The name given to a blank extension: "." and three spaces.
 inline constexpr const char* kBlankExtension = ".   ";
 
+/// True when the text holds a CR or an LF: a path that cannot be written as
+/// a catalog line.
+bool HasLineBreak(std::string_view s);
+
 /// True when the extension (with its ".") is one of the entries of a mask
 /// text such as "*.jpg;*.png;" (entries split at ';' or ',', compared without
 /// regard to ASCII case; an entry "*.*" takes every extension). An empty
@@ -115,13 +119,17 @@ public:
     /// each in listing order, as full paths. A non-empty `mask` other than
     /// "*.*;" keeps only files whose extension is in it. With `recursive` the
     /// sub-folders are scanned too (folders reached through symbolic links,
-    /// or already on the way down, are listed but not entered). With
+    /// or already on the way down, are listed but not entered; nor are the
+    /// folders of /proc, /sys, /dev and the kernel's other file systems,
+    /// and a recursive scan of such a folder gives nothing). With
     /// `skipTemporary` a sub-folder whose own name contains "temp" or
     /// "recycle" (any case) is left out. `progress` (may be null) shows the
     /// folder being scanned for depths below 4, advances per folder and can
     /// cancel the folder loop. Folders that cannot be read give no entries.
+    /// Without `sizes` the files' sizes stay unknown (-1) and the files
+    /// themselves are not looked at, only their folders' entries.
     void PopulateFromDirectory(const std::string& folder, const std::string& mask, bool recursive, int depth,
-                               IProgress* progress, bool skipTemporary);
+                               IProgress* progress, bool skipTemporary, bool sizes = true);
     /// Sorts one listing entry of `folder` into the file or folder list
     /// (full paths, names as the file system has them).
     static void addfile(const std::string& folder, TStringList& files, const TSearchRec& rec, TStringList& folders);

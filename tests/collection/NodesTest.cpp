@@ -540,3 +540,32 @@ TEST(NodesTest, DisplayListHidesTheSameFilesAsTheTextSearch) {
         EXPECT_EQ(rows(display), want) << types;
     }
 }
+
+TEST(NodesTest, KernelFileSystemsAreNotEntered) {
+    // A recursive scan of /proc, /sys or /dev gives nothing; a plain listing
+    // of /proc still lists it.
+    for (const char* dir : {"/proc", "/sys", "/dev"}) {
+        struct stat st{};
+        if (::stat(dir, &st) != 0) continue;
+        tnvNodeList list(dir);
+        list.PopulateFromDirectory(dir, "", true, 0, nullptr, false);
+        EXPECT_EQ(list.Count(), 0) << dir;
+    }
+    tnvNodeList plain("/proc");
+    plain.PopulateFromDirectory("/proc", "", false, 0, nullptr, false);
+    EXPECT_GT(plain.Count(), 0);
+}
+
+TEST(NodesTest, ScanWithoutSizesListsTheSameTree) {
+    orvtest::TempDir t;
+    mkdirs(t.file("a"));
+    mkdirs(t.file("a/b"));
+    orvtest::WriteFile(t.file("a/b/one.jpg"), "12345");
+    orvtest::WriteFile(t.file("two.TXT"), "1");
+    tnvNodeList sized(t.path()), bare(t.path());
+    sized.PopulateFromDirectory(t.path(), "", true, 0, nullptr, false);
+    bare.PopulateFromDirectory(t.path(), "", true, 0, nullptr, false, false);
+    EXPECT_EQ(walk(bare), walk(sized));
+    EXPECT_EQ(sized.Item(1)->size, 1);
+    EXPECT_EQ(bare.Item(1)->size, -1);
+}
