@@ -572,6 +572,14 @@ public:
     std::string GetVolumeName(const std::string& drive);
     /// Sets the program's label for the volume holding `drive`.
     void setvolname(const std::string& drive, const std::string& label);
+    /// The drives a user picks from: the volume holding $HOME first (the
+    /// old "c:"), then the volumes that may become folder roots, in mount
+    /// order.
+    std::vector<tNVVolume> DriveVolumes();
+    /// The root of the drive a letter names (any case): "c" the volume
+    /// holding $HOME, "d" the first removable volume and "e", "f", ... the
+    /// removable ones after it; "" when nothing is mounted there.
+    std::string DriveRoot(char letter);
     static std::string GetCurrentUserName();
 
 private:

@@ -505,6 +505,25 @@ void tNVEnvironment::setvolname(const std::string& drive, const std::string& lab
     volumelabels.SetValues(volumeKey(v), label);
 }
 
+std::vector<tNVEnvironment::tNVVolume> tNVEnvironment::DriveVolumes() {
+    std::vector<tNVVolume> out;
+    tNVVolume home = VolumeOf(HomeDir());
+    if (!home.root.empty()) out.push_back(home);
+    for (tNVVolume& v : volumeTable())
+        if (v.drive && v.root != home.root) out.push_back(std::move(v));
+    return out;
+}
+
+std::string tNVEnvironment::DriveRoot(char letter) {
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (l == 'c') return VolumeOf(HomeDir()).root;
+    if (l < 'd' || l > 'z') return "";
+    int wanted = l - 'd';
+    for (const tNVVolume& v : volumeTable())
+        if (v.removable && !v.root.empty() && wanted-- == 0) return v.root;
+    return "";
+}
+
 std::string tNVEnvironment::GetCurrentUserName() {
     return CurrentUserName();
 }
