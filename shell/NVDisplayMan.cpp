@@ -23,6 +23,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/Framecolor.h"
+#include "shell/NVDirectoryCat.h"
 #include "shell/SideFrames.h"
 #include "shell/framepublish.h"
 #include "shell/framethumb.h"

@@ -6,7 +6,8 @@
 // takes its set-up and its calls and does nothing more. The options frame
 // is TFrame1 (Framecolor.h), the wallpaper picker TFrame6 (framethumb.h),
 // the publishing-stamp frame TFrame12 (framepublish.h), the keywords panel
-// tNVKWPanel (NVKWPanel.h) and the keyword search frame TFrame13 (framekw.h).
+// tNVKWPanel (NVKWPanel.h), the keyword search frame TFrame13 (framekw.h)
+// and the cataloguer tNVDirectoryCat (NVDirectoryCat.h).
 
 #include <vector>
 
@@ -37,12 +38,6 @@ public:
     virtual void prime() {}
     virtual void acquire() {}
     virtual void opendialog();
-};
-
-/// The cataloguer.
-class tNVDirectoryCat : public TSideFrame {
-public:
-    using TSideFrame::TSideFrame;
 };
 
 }  // namespace orv
