@@ -27,6 +27,7 @@
 #include "shell/keymap.h"
 #include "shell/panemenu.h"
 #include "shell/NVPanelMan.h"
+#include "shell/NVStyledControls.h"
 #include "shell/splashhh.h"
 
 namespace orv {
@@ -159,6 +160,7 @@ void TForm1::FormCreate(TObject*) {
     if (splash_) splash_->SetCaption(env_->pversion.empty() ? app.Title() : env_->pversion);
     // 9, 10, 11. The environment's links, the hint line.
     env_->mainform = this;
+    env_->OnChangeBlackAndGreen = [this](TColor back, TColor text) { RecolourStyledControls(*env_, back, text); };
     app.OnHint = [this](TObject* s) { handlehints(s); };
     SetShowHint(env_->showhints);
     // 12. Placement: 40 pixels in from the screen's edges, then maximised.
@@ -259,6 +261,8 @@ void TForm1::FormCreate(TObject*) {
     bar_->Build(AdjustCategories);
     // 30. The menu captions are lettered.
     menu_->Letter();
+    // 31. The contents colour scheme.
+    env_->changeblackandgreen(env_->blackcolor, env_->greencolor);
     wasMaximised_ = WindowState() == TWindowState::wsMaximized;
     // 33, 34. The contents were first built at the display manager's step
     // 13, which shows the top-level menus: an empty collection (a first

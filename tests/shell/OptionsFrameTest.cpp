@@ -16,6 +16,9 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "shell/Framecolor.h"
 #include "shell/NVDisplayMan.h"
+#include "shell/NVListMan.h"
+#include "shell/NVListbox1.h"
+#include "shell/NVTreeList.h"
 #include "shell/NVPanelMan.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
@@ -138,4 +141,33 @@ TEST_F(Options, ASecondSetUpWithTheSameEnvironmentChangesNothing) {
     EXPECT_EQ(rows(), std::vector<std::string>{"/m/x"});
     frame->tnvspeedbut1Click(nullptr);
     EXPECT_FALSE(frame->Visible());
+}
+
+TEST_F(Options, Style4PaintsTheContentsRows) {
+    tNVListManager* lm = form->DisplayManager()->ListManager();
+    orvtest::TempDir dir;
+    orvtest::WriteFile(dir.file("harbour.jpg"), "x");
+    auto* pic = new tNVPlayItemJPEG(env, dir.file("harbour.jpg"), lm->RootPlaylist(), "General", "harbour");
+    lm->ContentsPanel()->Rebuild(false);
+    tNVTreeList* tree = lm->ContentsPanel()->FirstTree();
+    int row = -1;
+    for (int r = 0; r < tree->List()->Count(); ++r)
+        if (tree->ItemAt(r) == pic) row = r;
+    ASSERT_GE(row, 0);
+    frame->Label10Click(frame->Styles[0]);  // Style 1 first: black and lime
+    QTest::mouseClick(frame->Styles[3]->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    const QImage shot = tree->List()->ClientWidget()->grab().toImage();
+    const TRect r = tree->List()->ItemRect(row);
+    int text = 0, back = 0, other = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = 20; x < r.Right; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c == QColor(255, 220, 0)) ++text;
+            else if (c == QColor(70, 60, 50)) ++back;
+            else if (c == QColor(0, 0, 0) || c == QColor(0, 255, 0)) ++other;
+        }
+    EXPECT_GT(text, 10);
+    EXPECT_GT(back, text);
+    EXPECT_EQ(other, 0);  // nothing of Style 1 is left
+    EXPECT_EQ(shot.pixelColor(r.Right - 2, r.Top + 1), QColor(70, 60, 50));
 }
