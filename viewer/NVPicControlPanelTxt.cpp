@@ -487,6 +487,13 @@ void tNVPicControlPanelTxt::setpi(TObject* item) {
     bp1->SetVisible(basebar);
     bp2->SetVisible(basebar);
     grp7->SetVisible(basebar);
+    auto* categories = dynamic_cast<TControl*>(environ ? environ->ACategoryPanel : nullptr);
+    const bool barShown = categories && categories->Visible();
+    // The adjustment bar, while shown, keeps the button for itself.
+    if (auto* button = dynamic_cast<TControl*>(environ ? environ->AFullScreenButton : nullptr)) {
+        auto* main = dynamic_cast<TControl*>(environ->mainform);
+        button->SetVisible(main && main->Width() >= 751 && !barShown);
+    }
     const int areaWidth = AreaSize().x;
     if (strip && !ed1->Visible() && areaWidth >= 550 && !basebar) strip->Hide();
     if (ed1->Visible() || areaWidth < 550) {
@@ -497,7 +504,7 @@ void tNVPicControlPanelTxt::setpi(TObject* item) {
     }
     const bool full = environ && environ->Fullscreennow;
     if (strip) {
-        const bool show = !full && (info || basebar);
+        const bool show = !full && !barShown && (info || basebar);
         if (strip->Visible() != show) strip->SetVisible(show);
     }
     if (s) {

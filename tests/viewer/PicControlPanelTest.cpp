@@ -423,3 +423,39 @@ TEST(PicturePage, ResetAndFullSizeKeepTheCaptionsPlace) {
         EXPECT_FALSE(w.sizes->CapPos->KeepAR());
     }
 }
+
+TEST(TextPage, TheBottomStripAndTheFullScreenButtonFollowTheWindow) {
+    EditWorld w;
+    auto* button = new tnvpanel(w.form.get());
+    auto* categories = new tnvpanel(w.form.get());
+    button->SetParent(w.form.get());
+    categories->SetParent(w.form.get());
+    categories->Hide();
+    w.env.mainform = w.form.get();
+    w.env.AFullScreenButton = button;
+    w.env.ACategoryPanel = categories;
+    w.env.showinfo = true;
+    auto* strip = w.target->BottomStrip();
+    struct Case {
+        int width;
+        bool bar, full;
+        bool button, strip;
+    } const cases[] = {
+        {800, false, false, true, true},
+        {750, false, false, false, true},
+        {800, true, false, false, false},
+        {800, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        w.form->SetWidth(c.width);
+        categories->SetVisible(c.bar);
+        w.env.Fullscreennow = c.full;
+        w.env.setpi(w.pic, nullptr);
+        EXPECT_EQ(button->Visible(), c.button);
+        EXPECT_EQ(strip->Visible(), c.strip);
+    }
+    w.env.Fullscreennow = false;
+    w.env.AFullScreenButton = w.env.ACategoryPanel = nullptr;
+    w.env.mainform = nullptr;
+}
