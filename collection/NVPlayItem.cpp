@@ -398,6 +398,8 @@ void tNVPlayItem::Play(TObject* sender, bool asNew, bool background, bool show, 
         env->Diag(Name + " cannot load " + LocalFile + ": " + e.what());
         if (!env->Autorun) ShowMessage("Can't load " + GetFileName() + "\n" + e.what());
         Progress(this, 100);
+        // Nothing shows it yet, so nothing else would free it.
+        if (controller_ == c) delete c;
         return;
     }
     if (panel) {
