@@ -245,9 +245,9 @@ TEST_F(PlayTest, UnreadablePictureGivesMessageNotCrash) {
     TScriptedDialogs dialogs;
     dialogs.Plan(mrOk);
     orv::RegisterPictureClass("jpeg", [&w](tNVEnvironment* e, const std::string& name) {
+        // Nothing shows a picture that failed to load: the item frees it.
         auto* p = new orvtest::FakePicture(e, name, &w.log);
         p->throwOnLoad = true;
-        w.shown.emplace_back(p);
         return p;
     });
     tNVPlayItem* item = w.Make("jpeg", file, "holiday");
@@ -256,6 +256,7 @@ TEST_F(PlayTest, UnreadablePictureGivesMessageNotCrash) {
     EXPECT_NE(dialogs.Log()[0].text.find("JPEG error #53"), std::string::npos);
     EXPECT_FALSE(item->Playing);
     EXPECT_EQ(item->PlayCount, 0);
+    EXPECT_EQ(item->Controller(), nullptr);
 }
 
 TEST_F(PlayTest, ControllerAndItemForgetEachOther) {
