@@ -17,7 +17,7 @@ namespace orv {
 namespace {
 
 std::mutex libMutex;
-int libUsers = 0;
+bool libStarted = false;
 
 [[noreturn]] void fail(SANE_Status s, TScanStage stage, const std::string& what) {
     throw EScanner(TScanStatus(s), stage, what + ": " + sane_strstatus(s));
@@ -41,20 +41,20 @@ std::string numberText(double v) {
 
 TScanLibrary::TScanLibrary() {
     std::lock_guard<std::mutex> g(libMutex);
-    if (libUsers == 0) {
+    if (!libStarted) {
         SANE_Int version = 0;
         // No authorisation callback: a device asking for a password is
         // refused rather than given one.
         SANE_Status s = sane_init(&version, nullptr);
         if (s != SANE_STATUS_GOOD) fail(s, TScanStage::Init, "The scanner library did not start");
+        libStarted = true;
+        // Started once for the run: backends do not all come back whole
+        // from being ended and started again in one process.
+        std::atexit([] { sane_exit(); });
     }
-    ++libUsers;
 }
 
-TScanLibrary::~TScanLibrary() {
-    std::lock_guard<std::mutex> g(libMutex);
-    if (--libUsers == 0) sane_exit();
-}
+TScanLibrary::~TScanLibrary() = default;
 
 std::vector<TScanDevice> TScanLibrary::Devices() {
     const SANE_Device** list = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// Scanners and cameras through SANE. The library is started while any
-// TScanLibrary lives (its configuration, SANE_CONFIG_DIR included, is read
-// when the first one starts). A TScanner is one opened device: its options
+// Scanners and cameras through SANE. The library is started by the first
+// TScanLibrary and stays started for the run (its configuration,
+// SANE_CONFIG_DIR included, is read then). A TScanner is one opened device: its options
 // by name (mode, resolution, source and whatever else the device offers)
 // and its pictures, one at a time or from a document feeder until it runs
 // empty. Everything here may block on the device; Cancel may be called from
@@ -49,7 +49,7 @@ struct TScanDevice {
     std::string type;
 };
 
-/// Keeps the SANE library started; the last one to go ends it.
+/// Starts the SANE library when it is not started yet.
 class TScanLibrary {
 public:
     /// Raises EScanner when the library cannot start.

@@ -3,6 +3,9 @@
 // scanimage's own PNM output, the feeder, cancelling and device errors.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +25,20 @@ protected:
     void useConfig(const std::string& dll) {
         WriteFile(cfg_.file("dll.conf"), dll);
         env_.Set("SANE_CONFIG_DIR", cfg_.path());
+    }
+    /// The device keeps its options for the run: each test starts from the
+    /// same ones.
+    static void fresh(TScanner& s) {
+        s.SetSource("Flatbed");
+        s.SetMode("Gray");
+        s.SetOption("depth", "8");
+        s.SetOption("test-picture", "Solid black");
+        s.SetOption("read-return-value", "Default");
+        s.SetOption("read-limit", "no");
+        s.SetOption("read-delay", "no");
+        s.SetOption("hand-scanner", "no");
+        s.SetOption("br-x", "80");
+        s.SetOption("br-y", "100");
     }
     /// Runs a shell command; returns its exit status.
     static int run(const std::string& cmd) { return std::system(cmd.c_str()); }
@@ -43,14 +60,25 @@ TEST_F(ScannerTest, DeviceListHasTheTestDevices) {
     EXPECT_EQ(devs[0].vendor, "Noname");
 }
 
-TEST_F(ScannerTest, EmptyConfigurationHasNoDevices) {
-    useConfig("");
+// The library reads its configuration once a run, so an empty one is
+// checked in a fresh run of this program.
+TEST(ScannerFresh, EmptyConfigurationHasNoDevices) {
+    if (!std::getenv("ORV_SCAN_FRESH")) {
+        TempDir cfg;
+        WriteFile(cfg.file("dll.conf"), "");
+        const std::string cmd = "ORV_SCAN_FRESH=1 SANE_CONFIG_DIR='" + cfg.path() +
+                                "' /proc/" + std::to_string(::getpid()) +
+                                "/exe --gtest_filter=ScannerFresh.EmptyConfigurationHasNoDevices >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return;
+    }
     TScanLibrary lib;
     EXPECT_TRUE(lib.Devices().empty());
 }
 
 TEST_F(ScannerTest, OptionsReadSetAndRefuse) {
     TScanner s("test:0");
+    fresh(s);
     auto modes = s.Choices("mode");
     EXPECT_NE(std::find(modes.begin(), modes.end(), "Color"), modes.end());
     s.SetMode("Color");
@@ -95,6 +123,7 @@ TEST_F(ScannerTest, GridScansEqualScanimage) {
         ASSERT_EQ(run("scanimage -d test:0 " + opts + " --format=pnm -o '" + pnm + "' 2>/dev/null"), 0);
         {
             TScanner s("test:0");
+            fresh(s);
             s.SetMode(c.mode);
             s.SetOption("depth", std::to_string(c.depth));
             s.SetResolution(50);
@@ -115,6 +144,7 @@ TEST_F(ScannerTest, GridScansEqualScanimage) {
 
 TEST_F(ScannerTest, FeederScansTenPagesThenRunsEmpty) {
     TScanner s("test:0");
+    fresh(s);
     s.SetSource("Automatic Document Feeder");
     s.SetResolution(25);
     int seen = 0;
@@ -132,6 +162,7 @@ TEST_F(ScannerTest, FeederScansTenPagesThenRunsEmpty) {
 
 TEST_F(ScannerTest, StoppingTheFeederEarly) {
     TScanner s("test:0");
+    fresh(s);
     s.SetSource("Automatic Document Feeder");
     s.SetResolution(25);
     EXPECT_EQ(s.ScanAll(true, [](TBitmap&) { return false; }), 1);
@@ -139,6 +170,7 @@ TEST_F(ScannerTest, StoppingTheFeederEarly) {
 
 TEST_F(ScannerTest, DeviceErrorWhileReading) {
     TScanner s("test:0");
+    fresh(s);
     s.SetResolution(25);
     s.SetOption("read-return-value", "SANE_STATUS_IO_ERROR");
     TBitmap pic(3, 3);
@@ -159,6 +191,7 @@ TEST_F(ScannerTest, DeviceErrorWhileReading) {
 
 TEST_F(ScannerTest, JammedFeederMidBatchKeepsEarlierPages) {
     TScanner s("test:0");
+    fresh(s);
     s.SetSource("Automatic Document Feeder");
     s.SetResolution(25);
     int seen = 0;
@@ -176,6 +209,7 @@ TEST_F(ScannerTest, JammedFeederMidBatchKeepsEarlierPages) {
 
 TEST_F(ScannerTest, SilentDeviceTimesOutAndCancelStops) {
     TScanner s("test:0");
+    fresh(s);
     s.SetResolution(25);
     s.SetOption("read-limit", "yes");
     s.SetOption("read-limit-size", "16");
@@ -196,6 +230,7 @@ TEST_F(ScannerTest, SilentDeviceTimesOutAndCancelStops) {
     EXPECT_EQ(pic.Width(), 2);
     // Cancelled during a feeder batch: the batch ends after that page.
     TScanner f("test:1");
+    fresh(f);
     f.SetSource("Automatic Document Feeder");
     f.SetResolution(25);
     EXPECT_EQ(f.ScanAll(true, [&](TBitmap&) {
