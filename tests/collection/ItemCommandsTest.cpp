@@ -373,36 +373,7 @@ namespace {
 // the folder is bound onto itself read-only. False when the system allows
 // neither.
 bool mountReadOnly(const std::string& folder) {
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-        auto put = [](const char* file, const std::string& text) {
-            int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-            bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-            if (fd >= 0) ::close(fd);
-            return ok;
-        };
-        put("/proc/self/setgroups", "deny");
-        if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
-            !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
-            return false;
-    }
-    // Nothing of what follows reaches the mounts of the rest of the system.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
-    // A user namespace may not drop the flags the outer mount carries, so the
-    // read-only remount keeps them.
-    struct statvfs vfs {};
-    if (::statvfs(folder.c_str(), &vfs) != 0) return false;
-    unsigned long keep = 0;
-    if (vfs.f_flag & ST_NOSUID) keep |= MS_NOSUID;
-    if (vfs.f_flag & ST_NODEV) keep |= MS_NODEV;
-    if (vfs.f_flag & ST_NOEXEC) keep |= MS_NOEXEC;
-    if (vfs.f_flag & ST_NOATIME) keep |= MS_NOATIME;
-    if (vfs.f_flag & ST_NODIRATIME) keep |= MS_NODIRATIME;
-    if (vfs.f_flag & ST_RELATIME) keep |= MS_RELATIME;
-    return ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | keep, nullptr) == 0;
+    return orvtest::EnterPrivateMounts() && orvtest::BindReadOnly(folder);
 }
 
 }  // namespace

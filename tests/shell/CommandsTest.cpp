@@ -368,3 +368,53 @@ TEST_F(Commands, ShowingTogetherPlacesPicturesInTheirGrid) {
         EXPECT_TRUE(dialogs.Log().empty());
     }
 }
+
+TEST_F(Commands, DescriptionsAreAskedInTurnUntilCancel) {
+    tNVPlayItem* a = picture("a.jpg");
+    tNVPlayItem* b = picture("b.jpg");
+    tNVPlayItem* c = picture("c.jpg");
+    a->Description = "old";
+    TScriptedDialogs dialogs;
+    dialogs.PlanText("the harbour");
+    dialogs.PlanText("", false);  // cancel: c is not asked
+    sel() = {a, b, c};
+    lm->EnterDescriptions();
+    ASSERT_EQ(dialogs.Log().size(), 2u);
+    EXPECT_EQ(dialogs.Log()[0].caption, "a.jpg Description");
+    EXPECT_EQ(dialogs.Log()[0].text, "Enter description for a.jpg:");
+    EXPECT_EQ(a->Description, "the harbour");
+    EXPECT_TRUE(b->Description.empty());
+}
+
+TEST_F(Commands, MirrorShowsOneItemTwiceAndFlipsTheSecond) {
+    tNVPlayItem* a = picture("a.jpg");
+    tNVPlayItem* b = picture("b.jpg");
+    std::vector<int> edits;
+    env->OnEditPic = [&](int code) { edits.push_back(code); };
+    TScriptedDialogs dialogs;
+    sel() = {a, b};
+    lm->MirrorItem();
+    EXPECT_TRUE(edits.empty());
+    EXPECT_TRUE(lm->Displayed().empty());
+    sel() = {a};
+    lm->MirrorItem();
+    EXPECT_EQ(edits, std::vector<int>{8});
+    ASSERT_EQ(lm->Displayed().size(), 2u);
+    EXPECT_EQ(lm->Displayed()[0]->PlayItem(), a);
+    EXPECT_EQ(lm->Displayed()[1]->PlayItem(), a);
+    EXPECT_TRUE(sel().empty());
+}
+
+TEST_F(Commands, DuplicatesFollowTheFirstSelectedItem) {
+    tNVPlayItem* a = picture("a.jpg");
+    picture("b.jpg");
+    tNVPlayItem* c = picture("c.jpg");
+    TScriptedDialogs dialogs;
+    sel() = {a, c};
+    lm->GeneralRequest(4);
+    const std::vector<std::string> n = names();
+    ASSERT_EQ(n.size(), 5u);
+    EXPECT_EQ(n[0], "a.jpg");
+    EXPECT_EQ(n[3], "b.jpg");
+    EXPECT_EQ(n[4], "c.jpg");
+}

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -269,22 +273,7 @@ int Isolated(const std::function<int()>& body) {
     if (pid < 0) return 77;
     if (pid == 0) {
         ::alarm(120);
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        if (::unshare(CLONE_NEWNS) != 0) {
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
-            auto put = [](const char* file, const std::string& text) {
-                int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-                bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-                if (fd >= 0) ::close(fd);
-                return ok;
-            };
-            put("/proc/self/setgroups", "deny");
-            if (!put("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
-                !put("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
-                ::_exit(77);
-        }
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+        if (!orvtest::EnterPrivateMounts()) ::_exit(77);
         ::_exit(body());
     }
     int status = 0;
@@ -328,15 +317,7 @@ TEST_F(Output, ConvertOnAReadOnlyFolderOrAFullDiskLosesNothing) {
                     if (put < filler.size()) break;
                 }
             } else {
-                if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) return 77;
-                struct statvfs vfs {};
-                ::statvfs(folder.c_str(), &vfs);
-                unsigned long keep = 0;
-                if (vfs.f_flag & ST_NOSUID) keep |= MS_NOSUID;
-                if (vfs.f_flag & ST_NODEV) keep |= MS_NODEV;
-                if (vfs.f_flag & ST_NOEXEC) keep |= MS_NOEXEC;
-                if (::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | keep, nullptr) != 0)
-                    return 77;
+                if (!orvtest::BindReadOnly(folder)) return 77;
             }
             const int entries = Entries(folder);
             TScriptedDialogs dialogs;
@@ -729,4 +710,28 @@ TEST_F(Output, AnUnreadableJpegIsNeitherResizedNorWrittenOver) {
     EXPECT_EQ(items().size(), 1u);
     // The blank stand-in the pane shows for it is not written over it.
     EXPECT_EQ(dialogs.Log().back().text, "unable to save " + dir.file("broken.jpg"));
+}
+
+// The save dialog as a user sees it, left in ORVINEL_SHOT_DIR under a real X
+// server (ORVINEL_SHOT_HOLD_MS keeps it up for a screen grab of its own).
+TEST(OutputXvfb, SaveDialogScreenshot) {
+    const char* dir = std::getenv("ORVINEL_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "no folder for screenshots";
+    ui::InstallBitmapCanvasFactory();
+    tNVEnvironment env(nullptr);
+    env.compressionquality = 85;
+    env.sizes->magfact = 0.5;
+    TSavePictureDialog d(&env, "Overwrite source pic, or create a new file?", true, true);
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    d.SetLeft(100);
+    d.SetTop(100);
+    d.Show();
+    (void)QTest::qWaitForWindowExposed(d.Window());
+    const char* hold = std::getenv("ORVINEL_SHOT_HOLD_MS");
+    QElapsedTimer t;
+    t.start();
+    do QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (hold && t.elapsed() < std::atoi(hold));
+    d.Window()->grab().save(QString::fromUtf8(dir) + "/save-picture-dialog.png");
+    env.sizes->magfact = 1.0;
 }

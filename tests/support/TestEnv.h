@@ -64,4 +64,14 @@ private:
 /// Returns the desktop entry's path (remove it and no mail program is left).
 std::string UseFakeMailClient(const std::string& folder, EnvGuard& env, const std::string& record);
 
+/// Moves this process into a mount namespace of its own (with a user
+/// namespace of its own when we are not root), in which nothing mounted
+/// reaches the rest of the system. For a child process of a test only: a
+/// process with threads cannot enter one. False when the system allows
+/// neither.
+bool EnterPrivateMounts();
+/// After EnterPrivateMounts: binds `folder` onto itself read-only, which
+/// root cannot write either. False when the mount fails.
+bool BindReadOnly(const std::string& folder);
+
 }  // namespace orvtest
