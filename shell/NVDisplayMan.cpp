@@ -244,6 +244,11 @@ tNVDisplayManager::tNVDisplayManager(tNVEnvironment* env, TForm* mainWindow)
         commandPanel_->Show();
         commandPanel_->BringToFront();
     };
+    // A collage starts from the picture area's wallpaper while it shows.
+    listMan_->hooks.ShownWallpaper = [this]() -> const TBitmap* {
+        if (!wallImage_ || !wallImage_->Visible() || wallImage_->Picture().Empty()) return nullptr;
+        return &wallImage_->Picture().Bitmap();
+    };
     settle();
 
     // 11, 12. The keywords panel and the cataloguer.

@@ -351,6 +351,8 @@ std::unique_ptr<TBitmap> tNVListManager::Getthumbs(bool captions) {
         item->ThumbnailMode = false;
         tNVPicture* c = item->Controller();
         if (c && inList(c)) {
+            // A cell is drawn when it is painted: here it is drawn now.
+            c->redrawfirst = true;
             if (TBitmap* b = c->GetBitmap()) canvas.Draw(x, y, *b);
             c->releasebitmap();
         }

@@ -505,6 +505,26 @@ TEST_F(Output, TwentyFivePicturesMakeThreeThumbnailPagesOfFourByThree) {
     for (const char* f : {"Thumbs.jpg", "Thumbs_1.jpg", "Thumbs_2.jpg"})
         EXPECT_EQ(Identify(dir.file(f)), "JPEG 640 480") << f;
     EXPECT_FALSE(FileExists(dir.file("Thumbs_3.jpg")));
+    // Each picture (64 x 48, smaller than a cell, so not enlarged) at the
+    // start of its cell: the first page holds pictures 0 to 11 row by row,
+    // the last page picture 24 and white cells after it.
+    const int cw = env->thumbcellx, ch = env->thumbcelly, gap = env->minspace;
+    auto red = [&](const std::string& f, int column, int row) {
+        const std::string px = Sh("convert " + Q(dir.file(f)) + "'[1x1+" + std::to_string(column * (cw + gap) + 32) +
+                                  "+" + std::to_string(row * (ch + gap) + 24) + "]' -format '%[fx:int(255*r)] %[fx:int(255*g)]' info:");
+        return px;
+    };
+    auto near = [](const std::string& px, int r, int g) {
+        int pr = -1, pg = -1;
+        std::sscanf(px.c_str(), "%d %d", &pr, &pg);
+        return std::abs(pr - r) <= 24 && std::abs(pg - g) <= 24;
+    };
+    EXPECT_TRUE(near(red("Thumbs.jpg", 0, 0), 0, 80)) << red("Thumbs.jpg", 0, 0);
+    EXPECT_TRUE(near(red("Thumbs.jpg", 3, 0), 30, 80)) << red("Thumbs.jpg", 3, 0);
+    EXPECT_TRUE(near(red("Thumbs.jpg", 1, 2), 90, 80)) << red("Thumbs.jpg", 1, 2);
+    EXPECT_TRUE(near(red("Thumbs_1.jpg", 0, 0), 120, 80)) << red("Thumbs_1.jpg", 0, 0);
+    EXPECT_TRUE(near(red("Thumbs_2.jpg", 0, 0), 240, 80)) << red("Thumbs_2.jpg", 0, 0);
+    EXPECT_TRUE(near(red("Thumbs_2.jpg", 1, 0), 255, 255)) << red("Thumbs_2.jpg", 1, 0);
 }
 
 TEST_F(Output, TheWallpaperBitmapIsSetThroughTheDesktopsTool) {
