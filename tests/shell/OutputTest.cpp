@@ -541,11 +541,9 @@ TEST_F(Output, TheWallpaperBitmapIsSetThroughTheDesktopsTool) {
     sun->Play(nullptr, true, false, true, false, false);
     const std::string bmp = tNVEnvironment::getbasedirectory() + "WendleWallpaper.bmp";
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    const std::string oldDesktop = desktop ? desktop : "";
-
-    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    orvtest::EnvGuard vars;
+    vars.Set("GSETTINGS_BACKEND", "keyfile");
+    vars.Set("XDG_CURRENT_DESKTOP", "GNOME");
     {
         TScriptedDialogs dialogs;
         lm->SetDesktopWallpaper();
@@ -562,20 +560,18 @@ TEST_F(Output, TheWallpaperBitmapIsSetThroughTheDesktopsTool) {
     // KDE's and Xfce's tools, as fakes that record how they were called.
     const std::string bin = dir.file("bin"), calls = dir.file("calls");
     ForceDirectories(bin);
-    orvtest::WriteFile(bin + "/plasma-apply-wallpaperimage",
-                       "#!/bin/sh\n{ printf plasma; printf ' [%s]' \"$@\"; echo; } >> " + Q(calls) + "\n");
-    orvtest::WriteFile(bin + "/xfconf-query",
-                       "#!/bin/sh\nif [ \"$5\" = \"\" ] && [ \"$3\" = \"-l\" ]; then\n"
+    orvtest::WriteScript(bin + "/plasma-apply-wallpaperimage",
+                         "{ printf plasma; printf ' [%s]' \"$@\"; echo; } >> " + Q(calls) + "\n");
+    orvtest::WriteScript(bin + "/xfconf-query",
+                       "if [ \"$5\" = \"\" ] && [ \"$3\" = \"-l\" ]; then\n"
                        "  echo /backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
                        "  echo /backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
                        "  echo /backdrop/screen0/monitoreDP-1/workspace0/last-image\n  exit 0\nfi\n"
                        "{ printf xfconf; printf ' [%s]' \"$@\"; echo; } >> " + Q(calls) + "\n");
-    ::chmod((bin + "/plasma-apply-wallpaperimage").c_str(), 0755);
-    ::chmod((bin + "/xfconf-query").c_str(), 0755);
-    ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-    ::setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    vars.Set("PATH", bin + ":" + oldPath);
+    vars.Set("XDG_CURRENT_DESKTOP", "KDE");
     lm->SetDesktopWallpaper();
-    ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    vars.Set("XDG_CURRENT_DESKTOP", "XFCE");
     lm->SetDesktopWallpaper();
     EXPECT_EQ(orvtest::ReadFile(calls),
               "plasma [" + bmp + "]\n"
@@ -583,10 +579,6 @@ TEST_F(Output, TheWallpaperBitmapIsSetThroughTheDesktopsTool) {
                   "]\n"
               "xfconf [-c] [xfce4-desktop] [-p] [/backdrop/screen0/monitoreDP-1/workspace0/last-image] [-s] [" + bmp +
                   "]\n");
-    ::setenv("PATH", oldPath.c_str(), 1);
-    if (desktop) ::setenv("XDG_CURRENT_DESKTOP", oldDesktop.c_str(), 1);
-    else ::unsetenv("XDG_CURRENT_DESKTOP");
-    ::unsetenv("GSETTINGS_BACKEND");
 }
 
 TEST_F(Output, NewTextFilesAreNumberedInTheCurrentFolderOverNoFile) {
