@@ -23,6 +23,7 @@
 #include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtScheduler.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/Printers.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     ui::InstallBitmapCanvasFactory();
     ui::InstallQtClipboard();
     ui::InstallQtScheduler();
+    ui::InstallQtPrinter();
     RegisterImagingFormats();
     RegisterCollectionClasses();
     RegisterPlayItemKinds();
@@ -55,5 +57,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             app.Terminate();
         });
-    return app.Run();
+    const int rc = app.Run();
+    ui::RemoveQtPrinter();
+    return rc;
 }

@@ -245,4 +245,17 @@ bool TScriptedDialogs::FontDialog(TFontDialogOptions& opts) {
     return true;
 }
 
+bool TScriptedDialogs::PrinterSetupDialog(TPrinter& printer) {
+    log_.push_back(Asked{"printer", {}, {}, TMsgDlgType::mtCustom, {}});
+    if (printerSetups_.empty()) {
+        if (hasDefault_) return false;
+        throw std::logic_error("unplanned printer-setup dialog");
+    }
+    PrinterAnswer a = std::move(printerSetups_.front());
+    printerSetups_.pop_front();
+    if (!a.ok) return false;
+    if (a.change) a.change(printer);
+    return true;
+}
+
 }  // namespace orv

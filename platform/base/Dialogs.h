@@ -5,6 +5,7 @@
 // was asked, so no test ever waits for a person.
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "platform/base/Canvas.h"
 
 namespace orv {
+
+class TPrinter;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
@@ -105,6 +108,14 @@ public:
         (void)opts;
         return false;
     }
+    /// The printer-setup dialog on `printer`: the printer, its orientation,
+    /// paper and copies as the user sets them; true on OK (the printer then
+    /// holds the choice), false on Cancel (the printer is as it was).
+    /// Without a user interface: Cancel.
+    virtual bool PrinterSetupDialog(TPrinter& printer) {
+        (void)printer;
+        return false;
+    }
 };
 
 /// The installed service; a headless one that answers Cancel (or No, or the
@@ -139,7 +150,7 @@ bool FontDialog(TFont& font, unsigned options);
 class TScriptedDialogs : public IDialogService {
 public:
     struct Asked {
-        std::string kind;     ///< "message", "input", "save", "open", "folder" or "font"
+        std::string kind;     ///< "message", "input", "save", "open", "folder", "font" or "printer"
         std::string text;     ///< the message or prompt
         std::string caption;
         TMsgDlgType type = TMsgDlgType::mtCustom;
@@ -176,6 +187,11 @@ public:
     /// Plans the answer of the next font dialog: the chosen font, or Cancel.
     void PlanFont(const TFont& font, bool ok = true) { fonts_.push_back(FontAnswer{ok, font}); }
     const TFontDialogOptions& LastFont() const { return lastFont_; }
+    /// Plans the answer of the next printer-setup dialog: OK after
+    /// `change` has been made to the printer (may be empty), or Cancel.
+    void PlanPrinterSetup(bool ok, std::function<void(TPrinter&)> change = {}) {
+        printerSetups_.push_back(PrinterAnswer{ok, std::move(change)});
+    }
     /// Answer every unplanned message with this result instead of throwing.
     void SetDefault(int result) { default_ = result; hasDefault_ = true; }
     const std::vector<Asked>& Log() const { return log_; }
@@ -189,8 +205,14 @@ public:
     bool OpenDialog(TOpenDialogOptions& opts) override;
     bool FolderDialog(TFolderDialogOptions& opts) override;
     bool FontDialog(TFontDialogOptions& opts) override;
+    bool PrinterSetupDialog(TPrinter& printer) override;
 
 private:
+    struct PrinterAnswer {
+        bool ok;
+        std::function<void(TPrinter&)> change;
+    };
+    std::deque<PrinterAnswer> printerSetups_;
     struct FontAnswer {
         bool ok;
         TFont font;

@@ -175,7 +175,15 @@ TRect boundsOf(const std::vector<TPoint>& pts, const TQtCanvas& c) {
 
 QFont TQtCanvas::QtFont() const {
     QFont f(ToQt(Font.Name));
-    const int h = Font.Height();
+    int h = Font.Height();
+    if (const int ppi = fontPixelsPerInch(); ppi != 96) {
+        // A height that follows the point size is worked out for the
+        // surface's resolution; one set in pixels is scaled to it.
+        if (h == -(Font.Size * 96 + 36) / 72)
+            h = -(Font.Size * ppi + 36) / 72;
+        else
+            h = static_cast<int>((static_cast<long long>(h) * ppi + (h < 0 ? -48 : 48)) / 96);
+    }
     f.setPixelSize(std::max(1, h < 0 ? -h : h));
     f.setBold((Font.Style & fsBold) != 0);
     f.setItalic((Font.Style & fsItalic) != 0);

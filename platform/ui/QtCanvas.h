@@ -72,6 +72,8 @@ protected:
     std::vector<TRect> drawable(const TRect& r) const;
     /// The bitmap behind the surface, when there is one.
     virtual const TBitmap* sourceBitmap() const { return nullptr; }
+    /// The resolution fonts are sized for: a point is this / 72 pixels.
+    virtual int fontPixelsPerInch() const { return 96; }
     /// Copies `part` of a bitmap (lying inside it) unscaled with plain copy
     /// mode so that its top-left lands at `at`, straight onto the surface's
     /// bytes where the surface can do that; false leaves it to blit().

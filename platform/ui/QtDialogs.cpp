@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Printers.h"
 #include "platform/ui/QtConvert.h"
 
 namespace orv::ui {
@@ -367,6 +369,24 @@ bool TQtDialogs::FontDialog(TFontDialogOptions& opts) {
     if (d.exec() != QDialog::Accepted) return false;
     opts.font = d.Result();
     return true;
+}
+
+std::unique_ptr<QPrintDialog> TQtDialogs::BuildPrinterSetupDialog(TPrinter& printer) {
+    auto* qt = dynamic_cast<TQtPrinter*>(&printer);
+    if (!qt) return nullptr;
+    auto d = std::make_unique<QPrintDialog>(&qt->QtPrinter());
+    d->setWindowTitle("Print Setup");
+    // Setting up chooses the printer and its paper; it prints nothing, so
+    // page ranges and the current page are not offered.
+    d->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    d->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    d->setOption(QAbstractPrintDialog::PrintSelection, false);
+    return d;
+}
+
+bool TQtDialogs::PrinterSetupDialog(TPrinter& printer) {
+    auto d = BuildPrinterSetupDialog(printer);
+    return d && d->exec() == QDialog::Accepted;
 }
 
 int TQtDialogs::MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,

@@ -8,7 +8,8 @@
 // codes, an icon per message type; the caption is the type's ("Warning",
 // "Error", "Information", "Confirm") or, for custom messages without one,
 // the application title. File dialogs and the folder choice over
-// QFileDialog, the font dialog over QFontDialog (TFontEffectsDialog).
+// QFileDialog, the font dialog over QFontDialog (TFontEffectsDialog), the
+// printer-setup dialog over QPrintDialog.
 
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class QFileDialog;
 class QFontDialog;
 class QGroupBox;
 class QMessageBox;
+class QPrintDialog;
 class QInputDialog;
 
 namespace orv::ui {
@@ -75,7 +77,12 @@ public:
     bool OpenDialog(TOpenDialogOptions& opts) override;
     bool FolderDialog(TFolderDialogOptions& opts) override;
     bool FontDialog(TFontDialogOptions& opts) override;
+    bool PrinterSetupDialog(TPrinter& printer) override;
 
+    /// The printer-setup dialog PrinterSetupDialog shows, not yet shown:
+    /// Qt's print dialog on the printer (a printer that is not a
+    /// TQtPrinter has none).
+    static std::unique_ptr<QPrintDialog> BuildPrinterSetupDialog(TPrinter& printer);
     /// The message box MessageDlg shows, not yet shown (the caller owns it).
     static std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, TMsgDlgType type,
                                                         const TMsgDlgButtons& buttons, const std::string& caption);
