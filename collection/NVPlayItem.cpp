@@ -257,20 +257,22 @@ std::string tNVPlayItem::gettext(int index) const {
     switch (index) {
         case 0: return "Name|" + Name;
         case 1: return "Description|" + Description;
-        case 2: {
-            std::string k;
-            for (char c : Keywords.CommaText()) {
-                if (c == '"') continue;
-                if (c == ',')
-                    k += ", ";
-                else
-                    k += c;
-            }
-            return "Keywords|" + k;
-        }
+        case 2: return "Keywords|" + KeywordsText();
         case 3: return "Caption|" + Caption;
         default: return std::string();
     }
+}
+
+std::string tNVPlayItem::KeywordsText() const {
+    std::string k;
+    for (char c : Keywords.CommaText()) {
+        if (c == '"') continue;
+        if (c == ',')
+            k += ", ";
+        else
+            k += c;
+    }
+    return k;
 }
 
 // ---------------------------------------------------------------- icon
@@ -366,6 +368,7 @@ void tNVPlayItem::Play(TObject* sender, bool asNew, bool background, bool show, 
     controller_ = c;
     controllers_.push_back(c);
     c->altsizes = alternate;
+    c->printlayout = alternate;  // only print pages lay items out in the alternate cell
     c->OnCleared = [this](TObject* s) { OnClearPic(s); };
     c->OnDeleted = [this](TObject* s, bool del) { OnDeletePic(s, del); };
     c->OnSaveText = [this](bool f, const std::string& t) { SaveText(f, t); };

@@ -230,6 +230,10 @@ public:
     /// false when there is none or it cannot be written (the user is told).
     bool saveControllerJpeg(const std::string& file);
 
+    /// The keywords as one text: the keyword list's comma text without its
+    /// double quotes, "," shown as ", ".
+    std::string KeywordsText() const;
+
 protected:
     /// The layout step of Play.
     void LayOut(bool rescale);

@@ -8,6 +8,7 @@
 #include "collection/NVFolderInfo.h"
 #include "collection/NVMetaData.h"
 #include "collection/NVPicture.h"
+#include "collection/NVPlayItemPrintJob.h"
 #include "collection/NVPlayList.h"
 #include "collection/NVSizes.h"
 #include "platform/base/FileUtils.h"
@@ -366,7 +367,13 @@ void RegisterPlayItemKinds() {
     tNVMetaData::RegisterItemMaker("cdb", makeKind<tNVPlayItemcdb>);
     tNVMetaData::RegisterItemMaker("pl", makeKind<tNVPlayItemPL>);
     tNVMetaData::RegisterItemMaker("sr", makeResults);
+    tNVMetaData::RegisterItemMaker("pj", makeKind<tNVPlayItemPrintJob>);
     tNVMetaData::RegisterItemMaker(tNVMetaData::kFolderItemClass, makeFolder);
+    // A print page of the contents shows its job's previews again, each
+    // picture with the layout it was given.
+    tNVPlayItemThumb::ShowPrintPreviews = [](tNVPlayItem* job) {
+        if (auto* j = dynamic_cast<tNVPlayItemPrintJob*>(job)) j->Playthem(false);
+    };
 }
 
 }  // namespace orv
