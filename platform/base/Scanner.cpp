@@ -49,8 +49,9 @@ TScanLibrary::TScanLibrary() {
         if (s != SANE_STATUS_GOOD) fail(s, TScanStage::Init, "The scanner library did not start");
         libStarted = true;
         // Started once for the run: backends do not all come back whole
-        // from being ended and started again in one process.
-        std::atexit([] { sane_exit(); });
+        // from being ended and started again in one process. Nor is it
+        // ended at exit: the system takes the devices back with the process,
+        // and unloading the backends first only hides what they keep.
     }
 }
 

@@ -140,6 +140,8 @@ TEST(PanelBase, BaseResizeRedrawsThenRefreshesEveryPage) {
     w.env.OnNewSize = [&](bool forced) { order.push_back(forced ? "redraw forced" : "redraw"); };
     tNVSizes other(&w.env);
     tnvEffects fx;
+    tNVSizes* const sizesBefore = w.env.sizes;
+    tnvEffects* const effectsBefore = w.env.effects;
     w.env.sizes = &other;
     w.env.effects = &fx;
     w.target->PicturePage()->thumbsizes = true;
@@ -150,6 +152,9 @@ TEST(PanelBase, BaseResizeRedrawsThenRefreshesEveryPage) {
     EXPECT_EQ(w.env.sizes, &other);
     EXPECT_TRUE(w.target->PicturePage()->thumbsizes);
     w.env.DiagListbox = nullptr;
+    // The records above go before the world whose pages look at them.
+    w.env.sizes = sizesBefore;
+    w.env.effects = effectsBefore;
 }
 
 TEST(PanelBase, RecentreTable) {
