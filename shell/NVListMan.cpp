@@ -12,6 +12,8 @@
 #include "platform/base/SysUtils.h"
 #include "shell/NVContentsPage.h"
 #include "shell/NVListbox1.h"
+#include "shell/frameprintunit.h"
+#include "controls/NVResizable.h"
 
 namespace orv {
 
@@ -66,6 +68,7 @@ tNVListManager::tNVListManager(tNVEnvironment* env) : env_(env), timer_(std::mak
     root_->SetOpen(true);
     setuplists();
     makeContentsPanel();
+    makePrintFrame();
 
     timer_->SetEnabled(false);
     timer_->SetInterval(kDeferredMs);
@@ -90,12 +93,46 @@ tNVListManager::~tNVListManager() {
     if (env_->OnRequest) env_->OnRequest = nullptr;
     env_->MakePlayItems = nullptr;
     env_->aPicObjects = nullptr;
+    hooks.PrintRemoveItem = nullptr;
+    hooks.PrintDropItem = nullptr;
+    hooks.PrintDisplayedChanged = nullptr;
+    hooks.MarkAndPrint = nullptr;
+    hooks.PrintItems = nullptr;
+    delete printPanel_;  // with the print frame, its pages and their sheets
+    printPanel_ = nullptr;
+    printFrame_ = nullptr;
     if (env_->AContentsPanel == contents_) env_->AContentsPanel = nullptr;
     delete contents_;
     contents_ = nullptr;
     if (env_->APlaylist == root_) env_->APlaylist = nullptr;
     clipItem_.reset();
     topItem_.reset();
+}
+
+void tNVListManager::makePrintFrame() {
+    auto* area = dynamic_cast<TWinControl*>(env_->APicArea);
+    printPanel_ = new tNVReSizable(env_, area);
+    printPanel_->SetBounds(0, 0, 400, 400);
+    printPanel_->dragset(true, true);
+    printFrame_ = new TFrameprint(printPanel_);
+    printFrame_->SetAlign(TAlign::alClient);
+    printFrame_->SetUp(env_);
+    printFrame_->SetContents(contents_);
+    printFrame_->HideAdjustments = [this] {
+        if (hooks.HideTarget) hooks.HideTarget();
+    };
+    TFrameprint* frame = printFrame_;
+    hooks.PrintRemoveItem = [frame](tNVPlayItem* item) { frame->RemoveItem(item); };
+    hooks.PrintDropItem = [frame](tNVPlayItem* item) { frame->DropItem(item); };
+    hooks.PrintDisplayedChanged = [this, frame] { frame->FollowDisplayOrder(displayed_); };
+    // Request 37: the sender joins the selection, then the selection is printed.
+    hooks.MarkAndPrint = [this, frame](tNVPlayItem* item) {
+        if (std::vector<tNVPlayItem*>* sel = selection(); sel && item &&
+                                                          std::find(sel->begin(), sel->end(), item) == sel->end())
+            sel->push_back(item);
+        frame->PrintSetup();
+    };
+    hooks.PrintItems = [frame] { frame->PrintSetup(); };
 }
 
 void tNVListManager::setuplists() {
@@ -236,7 +273,7 @@ void tNVListManager::request(TObject* sender, int code) {
                 item->PlayCount = 0;
                 for (size_t i = displayed_.size(); i-- > 0;)
                     if (i < displayed_.size() && displayed_[i]->PlayItem() == item) takeOut(displayed_[i]);
-                if (hooks.PrintRemoveItem) hooks.PrintRemoveItem(item);
+                if (hooks.PrintDropItem) hooks.PrintDropItem(item);
                 if (currentItem_ == item) currentItem_ = nullptr;
                 if (env_->currentitem == item) env_->currentitem = nullptr;
                 if (tNVPlayList* owner = item->OwnerList) {

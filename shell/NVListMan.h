@@ -13,7 +13,7 @@
 //
 // The manager makes the contents panel and fills the hooks that reach it
 // (a test or the main window may set them otherwise). The actions of parts
-// that are not here yet (the print frame, the keywords panel) are hooks,
+// that are not here yet (the keywords panel) are hooks,
 // called when set; the publishing and mail hooks start out on the manager's
 // own commands.
 //
@@ -52,6 +52,8 @@ class tNVPicture;
 class tNVPlayItem;
 class tNVPlayItemPL;
 class tNVPlayList;
+class TFrameprint;
+class tNVReSizable;
 class tNVRepository;
 
 /// The request codes of the environment's request event.
@@ -120,6 +122,10 @@ public:
     tNVPlayItem* GetFirstSelected() const;
     /// The contents panel (owned).
     tNVListbox1* ContentsPanel() const { return contents_; }
+    /// The print frame (owned, in the print panel): command 13 and request
+    /// 37 open it; the print hooks reach it.
+    TFrameprint* PrintFrame() const { return printFrame_; }
+    tNVReSizable* PrintPanel() const { return printPanel_; }
     int NewStuffCounter() const { return newStuff_; }
     int SubListCounter() const { return subLists_; }
 
@@ -259,6 +265,8 @@ public:
         std::function<void(tNVPlayItem* item)> PrintRemoveItem;
         std::function<void()> PrintDisplayedChanged;
         std::function<void(tNVPlayItem* item)> MarkAndPrint;
+        /// Request 9: a deleted item leaves the print frame's pages.
+        std::function<void(tNVPlayItem* item)> PrintDropItem;
         /// When set, they take the place of request 7 and of the command
         /// dispatcher (a caller that only records what was asked).
         std::function<void()> SavePictures;
@@ -297,6 +305,9 @@ private:
     tNVPicture* pictureOf(TObject* sender) const;
     void request(TObject* sender, int code);
     void makeContentsPanel();
+    /// The print panel in the picture area, the print frame filling it, and
+    /// the hooks that reach the frame.
+    void makePrintFrame();
     std::vector<tNVPlayItem*>* selection() const;
     std::unique_ptr<IProgress> progress(const std::string& caption, int maximum, bool cancel);
     /// "no items selected" for an empty selection; true when there is one.
@@ -322,6 +333,8 @@ private:
     tNVRepository* store_ = nullptr;
     std::unique_ptr<tNVPlayItemPL> topItem_;
     tNVPlayList* root_ = nullptr;
+    tNVReSizable* printPanel_ = nullptr;
+    TFrameprint* printFrame_ = nullptr;
     std::unique_ptr<tNVPlayItemPL> clipItem_;
     tNVPlayList* clipList_ = nullptr;
     std::vector<std::string> thumbButtons_;
