@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "collection/NVRepository.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItemKinds.h"
@@ -83,6 +84,7 @@ public:
         lm.reset();
         QApplication::processEvents();
         form.reset();
+        FreeStores(env);
         ClearPictureClasses();
     }
     void UsePage(double w, double h, int dpi) {
