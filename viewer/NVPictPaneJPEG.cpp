@@ -621,35 +621,27 @@ void tnvPictPaneJPEG::swapPicture() {
     render.lastEffects = "/";
 }
 
-void tnvPictPaneJPEG::RotateR() {
-    if (!Sizes || !Effects) return;
-    if (!cached) CacheBitmaps();
-    const int px = Sizes->Pan->width();
-    const int py = Sizes->Display->height() - Sizes->Image->height() - Sizes->Pan->height();
-    source = NVPixFX::Rotate(std::move(source), 90.0L);
-    Sizes->PanX(px);
-    Sizes->PanY(py);
-    swapPicture();
-    auto life = Watch();
-    redraw();
-    if (life.expired() || !Effects) return;
-    Effects->orient = TurnOrientation(Effects->orient, 1);
-    if (OnNewSize) OnNewSize(true, "");
-}
+void tnvPictPaneJPEG::RotateR() { rotate(true); }
 
-void tnvPictPaneJPEG::RotateL() {
+void tnvPictPaneJPEG::RotateL() { rotate(false); }
+
+void tnvPictPaneJPEG::rotate(bool clockwise) {
     if (!Sizes || !Effects) return;
     if (!cached) CacheBitmaps();
-    const int px = Sizes->Display->width() - Sizes->Image->width() - Sizes->Pan->width();
-    const int py = Sizes->Pan->height();
-    source = NVPixFX::Rotate(std::move(source), 270.0L);
+    // The pan offset keeps the same corner of the picture in view: the axis
+    // the turn reverses counts from the far edge afterwards.
+    const int px = clockwise ? Sizes->Pan->width()
+                             : Sizes->Display->width() - Sizes->Image->width() - Sizes->Pan->width();
+    const int py = clockwise ? Sizes->Display->height() - Sizes->Image->height() - Sizes->Pan->height()
+                             : Sizes->Pan->height();
+    source = NVPixFX::Rotate(std::move(source), clockwise ? 90.0L : 270.0L);
     Sizes->PanX(px);
     Sizes->PanY(py);
     swapPicture();
     auto life = Watch();
     redraw();
     if (life.expired() || !Effects) return;
-    Effects->orient = TurnOrientation(Effects->orient, 3);
+    Effects->orient = TurnOrientation(Effects->orient, clockwise ? 1 : 3);
     if (OnNewSize) OnNewSize(true, "");
 }
 

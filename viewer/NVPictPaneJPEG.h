@@ -100,6 +100,9 @@ private:
     void makePopup();
     void makeCropHandles();
     void swapPicture();
+    /// A quarter turn of the source, clockwise or back, with the pan, the
+    /// picture bounds and the stored orientation following it.
+    void rotate(bool clockwise);
     void showSource();
     void placePane(int FW, int FH, int DW, int DH, int BX, int BY, bool crop, const TRect& V);
     tNVRenderCaption renderCaption() const;

@@ -191,6 +191,22 @@ TEST_F(StillPaneTest, FourRightTurnsComeBackToTheStart) {
     EXPECT_EQ(sizes.wi, 40);  // the sizes turned with the picture
 }
 
+TEST_F(StillPaneTest, ALeftTurnUndoesARightTurn) {
+    auto& p = load(jpeg("l.jpg", 64, 40));
+    p.CacheBitmaps();
+    auto start = TNVPixBuf::CreateCopy(*p.source);
+    p.RotateL();
+    EXPECT_EQ(effects.orient, 3);
+    EXPECT_EQ(p.source->Width(), 40);
+    EXPECT_EQ(sizes.wi, 40);
+    auto turned = NVPixFX::Rotate(TNVPixBuf::CreateCopy(*start), 270.0L);
+    EXPECT_TRUE(orvtest::SamePixels(*p.source, *turned));
+    p.RotateR();
+    EXPECT_EQ(effects.orient, 0);
+    EXPECT_EQ(sizes.wi, 64);
+    EXPECT_TRUE(orvtest::SamePixels(*p.source, *start));
+}
+
 TEST_F(StillPaneTest, StraightenAfterTwoTurnsFlipsBothWaysAndClearsTheValue) {
     auto& p = load(jpeg("s.jpg", 64, 40));
     p.CacheBitmaps();
