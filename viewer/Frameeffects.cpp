@@ -77,6 +77,24 @@ tNVslider* tNVEffectFrameBase::ownSlider(TObject* sender) const {
     return std::find(sliders_.begin(), sliders_.end(), s) != sliders_.end() ? s : nullptr;
 }
 
+void tNVEffectFrameBase::UpdateControls() {
+    const tnvEffects* e = effects();
+    if (!e) return;
+    const bool was = settingUp_;
+    settingUp_ = true;
+    showFields(*e);
+    settingUp_ = was;
+}
+
+void tNVEffectFrameBase::sliderChange(TObject* sender, int value) {
+    if (settingUp_) return;
+    tNVslider* s = ownSlider(sender);
+    if (!s) return;
+    tnvEffects* e = effects();
+    if (!e || !setField(*e, s->tab, value)) return;
+    fireChange();
+}
+
 void tNVEffectFrameBase::dropStaleSaved() {
     if (!env_ || env_->currentitem == savedFor_) return;
     saved_.clear();
@@ -120,53 +138,42 @@ void Tframeffects::SetUp(tNVEnvironment* env) {
     configureSliders(Table);
 }
 
-void Tframeffects::UpdateControls() {
-    const tnvEffects* e = effects();
-    if (!e) return;
-    const bool was = settingUp_;
-    settingUp_ = true;
-    slider01->setpos(e->incr);
-    slider02->setpos(e->incg);
-    slider03->setpos(e->incb);
-    slider04->setpos(e->contrast / 10);
-    slider05->setpos(e->bright);
-    slider06->setpos(e->sat);
-    slider07->setpos(e->sharp);
-    settingUp_ = was;
+void Tframeffects::showFields(const tnvEffects& e) {
+    slider01->setpos(e.incr);
+    slider02->setpos(e.incg);
+    slider03->setpos(e.incb);
+    slider04->setpos(e.contrast / 10);
+    slider05->setpos(e.bright);
+    slider06->setpos(e.sat);
+    slider07->setpos(e.sharp);
 }
 
-void Tframeffects::sliderChange(TObject* sender, int value) {
-    if (settingUp_) return;
-    tNVslider* s = ownSlider(sender);
-    if (!s) return;
-    tnvEffects* e = effects();
-    if (!e) return;
-    switch (s->tab) {
+bool Tframeffects::setField(tnvEffects& e, int tab, int value) {
+    switch (tab) {
         case 1:
-            e->incr = value;
-            break;
+            e.incr = value;
+            return true;
         case 2:
-            e->incg = value;
-            break;
+            e.incg = value;
+            return true;
         case 3:
-            e->incb = value;
-            break;
+            e.incb = value;
+            return true;
         case 4:
-            e->contrast = value * 10;
-            break;
+            e.contrast = value * 10;
+            return true;
         case 5:
-            e->bright = value;
-            break;
+            e.bright = value;
+            return true;
         case 6:
-            e->sat = value;
-            break;
+            e.sat = value;
+            return true;
         case 7:
-            e->sharp = value;
-            break;
+            e.sharp = value;
+            return true;
         default:
-            return;
+            return false;
     }
-    fireChange();
 }
 
 void Tframeffects::tnvspeedbut1Click(TObject* sender) {
@@ -269,41 +276,30 @@ void Tframeangle::SetUp(tNVEnvironment* env) {
     configureSliders(Table);
 }
 
-void Tframeangle::UpdateControls() {
-    const tnvEffects* e = effects();
-    if (!e) return;
-    const bool was = settingUp_;
-    settingUp_ = true;
-    slider08->setpos(e->getval(1));
-    slider09->setpos(e->angle);
-    slider10->setpos(e->angle2);
-    slider11->setpos(e->angle3);
-    settingUp_ = was;
+void Tframeangle::showFields(const tnvEffects& e) {
+    slider08->setpos(e.getval(1));
+    slider09->setpos(e.angle);
+    slider10->setpos(e.angle2);
+    slider11->setpos(e.angle3);
 }
 
-void Tframeangle::sliderChange(TObject* sender, int value) {
-    if (settingUp_) return;
-    tNVslider* s = ownSlider(sender);
-    if (!s) return;
-    tnvEffects* e = effects();
-    if (!e) return;
-    switch (s->tab) {
+bool Tframeangle::setField(tnvEffects& e, int tab, int value) {
+    switch (tab) {
         case 8:
-            e->setval(1, value);
-            break;
+            e.setval(1, value);
+            return true;
         case 9:
-            e->angle = value;
-            break;
+            e.angle = value;
+            return true;
         case 10:
-            e->angle2 = value;
-            break;
+            e.angle2 = value;
+            return true;
         case 11:
-            e->angle3 = value;
-            break;
+            e.angle3 = value;
+            return true;
         default:
-            return;
+            return false;
     }
-    fireChange();
 }
 
 void Tframeangle::tnvspeedbut1Click(TObject*) {

@@ -20,6 +20,7 @@ namespace orv {
 
 class tNVEnvironment;
 class tNVslider;
+class tnvEffects;
 class tnvspeedbut;
 
 /// One row of the slider table of both frames.
@@ -39,6 +40,13 @@ public:
 
     /// The text Undo/redo would bring back ("" when none).
     const std::string& SavedText() const { return saved_; }
+    /// The sliders from the current record (nothing without one); the
+    /// sliders' own change events are ignored meanwhile.
+    void UpdateControls();
+    /// The handler of every slider: the field of the slider's row := value,
+    /// then the change event. Ignored while setting up, for a sender that
+    /// is not one of the frame's sliders and without a current record.
+    void sliderChange(TObject* sender, int value);
 
 protected:
     tNVEffectFrameBase(TComponent* owner, int width, int height);
@@ -50,9 +58,11 @@ protected:
     /// Configures the sliders from the table and registers them.
     template <size_t N>
     void configureSliders(const std::array<tNVEffectSlider, N>& table);
-    virtual void sliderChange(TObject* sender, int value) = 0;
-    /// The slider among the frame's own, or null.
-    tNVslider* ownSlider(TObject* sender) const;
+    /// Sets the sliders from the record's fields.
+    virtual void showFields(const tnvEffects& e) = 0;
+    /// Writes `value` into the record's field of the slider row `tab`;
+    /// false for a row the frame does not have.
+    virtual bool setField(tnvEffects& e, int tab, int value) = 0;
     /// Drops the saved text when the current item is not the one it was
     /// taken from.
     void dropStaleSaved();
@@ -64,6 +74,8 @@ protected:
 
 private:
     void configure(tNVslider& s, const tNVEffectSlider& row);
+    /// The slider among the frame's own, or null.
+    tNVslider* ownSlider(TObject* sender) const;
     TObject* savedFor_ = nullptr;
     int listener_ = -1;
 };
@@ -76,13 +88,11 @@ public:
     /// Keeps the environment, makes the title bar, configures the sliders
     /// and registers them with the environment.
     void SetUp(tNVEnvironment* env);
-    /// The sliders from the current record: red, green, blue, contrast / 10
-    /// (toward zero), brightness, saturation and focus.
-    void UpdateControls();
-    /// The handler of every slider: the field of the slider's row := value
-    /// (contrast value x 10), then the change event. Ignored while setting
-    /// up and for a sender that is not one of the frame's sliders.
-    void sliderChange(TObject* sender, int value) override;
+    /// Red, green, blue, contrast / 10 (toward zero), brightness,
+    /// saturation and focus.
+    void showFields(const tnvEffects& e) override;
+    /// The same fields, the contrast as value x 10.
+    bool setField(tnvEffects& e, int tab, int value) override;
     /// Undo/redo, Sepia and B/W, told apart by the sender.
     void tnvspeedbut1Click(TObject* sender);
     /// AutoColor: the automatic colour analysis suggests the settings.
@@ -112,10 +122,9 @@ public:
     explicit Tframeangle(TComponent* owner);
 
     void SetUp(tNVEnvironment* env);
-    /// The sliders from the current record: straighten (further value 1),
-    /// rotation, tilt 1 and tilt 2.
-    void UpdateControls();
-    void sliderChange(TObject* sender, int value) override;
+    /// Straighten (further value 1), rotation, tilt 1 and tilt 2.
+    void showFields(const tnvEffects& e) override;
+    bool setField(tnvEffects& e, int tab, int value) override;
     /// Undo/redo of the angle group.
     void tnvspeedbut1Click(TObject* sender);
 
