@@ -17,7 +17,7 @@
 
 namespace orv {
 
-std::function<bool(tNVPicture*, const TStringList&)> tNVPlayItemCAT::CatalogSearch;
+std::function<tNVPlayItem*(tNVPicture*, const TStringList&)> tNVPlayItemCAT::CatalogSearch;
 std::function<void(tNVPlayItem*)> tNVPlayItemThumb::ShowPrintPreviews;
 
 std::string HtmlEscape(const std::string& text) {
@@ -115,12 +115,12 @@ tNVPlayItemCAT::tNVPlayItemCAT(tNVEnvironment* env, const std::string& fileName,
     Picture = false;
 }
 
-bool tNVPlayItemCAT::Searchfor(const TStringList& patterns, bool report) {
+tNVPlayItem* tNVPlayItemCAT::Searchfor(const TStringList& patterns, bool report) {
     if (PlayCount <= 0) Play(this, true, false, true, false, false);
     tNVPicture* c = Controller();
-    if (!c) return false;
+    if (!c) return nullptr;
     c->hide();
-    const bool found = CatalogSearch ? CatalogSearch(c, patterns) : false;
+    tNVPlayItem* found = CatalogSearch ? CatalogSearch(c, patterns) : nullptr;
     if (report && Environment) Environment->Request(this, 8);
     return found;
 }

@@ -106,12 +106,14 @@ public:
     tNVPlayItemCAT(tNVEnvironment* env, const std::string& fileName, tNVPlayList* owner,
                    const std::string& storeName, const std::string& name);
     /// The catalog controller's search (installed by the viewer): (the
-    /// controller, patterns) -> found.
-    static std::function<bool(tNVPicture* controller, const TStringList& patterns)> CatalogSearch;
+    /// controller, patterns) -> the playlist item the search made (owned by
+    /// the root playlist), or none.
+    static std::function<tNVPlayItem*(tNVPicture* controller, const TStringList& patterns)> CatalogSearch;
     /// Plays the item when it is not shown yet, hides its controller and
-    /// lets it search the catalog; with `report` raises request 8. False
-    /// when there is no controller or no search.
-    bool Searchfor(const TStringList& patterns, bool report);
+    /// lets it search the catalog; with `report` raises request 8. The
+    /// playlist item the search made, or none when there is no controller
+    /// or no search.
+    tNVPlayItem* Searchfor(const TStringList& patterns, bool report);
 };
 
 /// A thumbnail page: stands in front of the pictures of one page.

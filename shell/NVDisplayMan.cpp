@@ -25,6 +25,7 @@
 #include "shell/Framecolor.h"
 #include "shell/NVDirectoryCat.h"
 #include "shell/SideFrames.h"
+#include "shell/frameopen.h"
 #include "shell/framepublish.h"
 #include "shell/framethumb.h"
 #include "shell/frame14splash.h"

@@ -1,7 +1,19 @@
+#include "shell/frameopen.h"
+
 #include "collection/NVEnvironment.h"
+#include "collection/NVPlayItem.h"
+#include "collection/NVPlayItemKinds.h"
+#include "collection/NVPlayList.h"
+#include "platform/base/Dialogs.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/Format.h"
 #include "platform/base/SysUtils.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Form.h"
+#include "shell/NVAcquire.h"
+#include "shell/NVDirectoryCat.h"
 #include "shell/NVExtPicker.h"
-#include "shell/SideFrames.h"
 
 namespace orv {
 
@@ -9,6 +21,7 @@ namespace {
 
 constexpr int kBoxCount = 12;
 constexpr int kAnyBox = 11;
+constexpr int kRequestOpenFiles = 29;
 
 tnvpanel* sunken(TWinControl* parent, TComponent* owner, int l, int t, int w, int h) {
     auto* p = new tnvpanel(owner);
@@ -35,6 +48,16 @@ tnvspeedbut* button(TWinControl* parent, TComponent* owner, int l, int t, int w,
     b->Effect = 1;
     b->SetCaption(caption);
     return b;
+}
+
+/// The lists of files and folders: lime on black.
+void limeOnBlack(TControl* c) {
+    TFont f = c->Font;
+    f.Name = "MS Sans Serif";
+    f.SetHeight(-11);
+    f.Color = clLime;
+    c->SetFont(f);
+    c->SetColor(clBlack);
 }
 
 std::string* customSet(tNVEnvironment* env, int i) {
@@ -78,10 +101,69 @@ Tframe11::Tframe11(TComponent* owner) : TSideFrame(owner) {
     FileListBox1->SetParent(this);
     FileListBox1->SetBounds(351, 168, 270, 199);
     FileListBox1->SetMultiSelect(true);
+    FileListBox1->OnDblClick = [this](TObject* s) { tnvspeedbut2Click(s); };
+    limeOnBlack(FileListBox1);
+
+    Label7 = label(this, this, 3, 462, "Current directory is ");
+    Label5 = label(this, this, 99, 462, "");
+    DirectoryListBox1 = new TDirectoryListBox(this);
+    DirectoryListBox1->SetParent(this);
+    DirectoryListBox1->SetBounds(351, 27, 271, 134);
+    DirectoryListBox1->SetDirLabel(Label5);
+    DirectoryListBox1->SetFileList(FileListBox1);
+    DirectoryListBox1->OnClick = [this](TObject* s) { DirectoryListBox1Click(s); };
+    limeOnBlack(DirectoryListBox1);
+    drivebox = new TDriveComboBox(this);
+    drivebox->SetParent(this);
+    drivebox->SetBounds(351, 6, 190, drivebox->Height());
+    drivebox->SetDirList(DirectoryListBox1);
+    drivebox->OnChange = [this](TObject* s) { newdrive(s); };
+    limeOnBlack(drivebox);
+
+    tnvspeedbut3 = button(this, this, 543, 6, 76, 19, "Camera");
+    tnvspeedbut3->Effect = 4;
+    tnvspeedbut3->SetHint("\"Acquire\" images from camera or scanner");
+    tnvspeedbut3->OnClick = [this](TObject* s) { tnvspeedbut3Click(s); };
+    tnvspeedbut1 = button(this, this, 351, 373, 115, 22, "Select all");
+    tnvspeedbut1->Effect = 4;
+    tnvspeedbut1->SetHint("Click to select all files shown");
+    tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
+    tnvspeedbut4 = button(this, this, 464, 373, 83, 22, "Cancel");
+    tnvspeedbut4->Effect = 4;
+    tnvspeedbut4->SetHint("cancel the file open and close this panel");
+    tnvspeedbut4->OnClick = [this](TObject* s) { tnvspeedbut4Click(s); };
+    tnvspeedbut2 = button(this, this, 547, 373, 74, 22, "OK");
+    tnvspeedbut2->Effect = 4;
+    tnvspeedbut2->SetHint("go and open the selected files");
+    tnvspeedbut2->OnClick = [this](TObject* s) { tnvspeedbut2Click(s); };
+
+    pan1 = sunken(this, this, 3, 404, 619, 50);
+    Label4 = label(pan1, this, 3, 4, "SHORTCUT - Most recently used directories (click one to make it current):");
+    tnvspeedbut7 = button(pan1, this, 483, 3, 70, 16, "Clear history");
+    tnvspeedbut7->Effect = 4;
+    tnvspeedbut7->OnClick = [this](TObject* s) { tnvspeedbut7Click(s); };
+    ComboBox1 = new TComboBox(this);
+    ComboBox1->SetParent(pan1);
+    ComboBox1->SetBounds(3, 24, 610, ComboBox1->Height());
+    ComboBox1->SetStyle(TComboBoxStyle::csDropDownList);
+    ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
+    limeOnBlack(ComboBox1);
+
+    Button1 = new TButton(this);
+    Button1->SetParent(this);
+    Button1->Hide();
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+
+    files.SetSorted(true);
+    files.SetCaseSensitive(true);
+    files.SetDuplicates(TDuplicates::dupIgnore);
 }
+
+Tframe11::~Tframe11() = default;
 
 void Tframe11::SetUp(tNVEnvironment* env) {
     TSideFrame::SetUp(env);
+    acquire_ = std::make_unique<tNVAcquire>(env);
     epick6->Show();
     for (int i = 0; i < kBoxCount; ++i) {
         auto* box = new TCheckBox(this);
@@ -194,6 +276,172 @@ void Tframe11::epick6pick(TObject*) {
     const std::string mask = epick6->Elist();
     if (env_) env_->selectedlist = mask;
     FileListBox1->SetMask(mask);
+}
+
+// ---------------------------------------------------------------- folders
+
+bool Tframe11::showFolder(const std::string& folder) {
+    if (folder.empty()) return false;
+    try {
+        DirectoryListBox1->SetDirectory(folder);
+        return true;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+void Tframe11::prime() {
+    if (!env_) return;
+    env_->Diag("check1");
+    ComboBox1->Clear();
+    for (int i = 0; i < env_->directories.Count(); ++i) ComboBox1->Items().Add(env_->directories[i]);
+    if (ComboBox1->Items().Count() > 0) ComboBox1->SetItemIndex(0);
+    pan1->Show();
+    // The current folder, else the last one, else home.
+    if (!showFolder(env_->initialdir) && !showFolder(env_->lastfolder)) showFolder(HomeDir());
+    try {
+        drivebox->SetDrive(DirectoryListBox1->Directory());
+    } catch (const EInOutError&) {
+        // No drive holds the folder: the box keeps its choice.
+    }
+    Showcustoms();
+}
+
+void Tframe11::ComboBox1Change(TObject*) {
+    if (!env_) return;
+    const int i = ComboBox1->ItemIndex();
+    if (i < 0 || i >= ComboBox1->Items().Count()) return;
+    env_->AddRecentFolder(ComboBox1->Items()[i]);
+    prime();
+}
+
+void Tframe11::tnvspeedbut7Click(TObject*) {
+    if (!env_) return;
+    while (env_->directories.Count() < 10) env_->directories.Add("");
+    for (int i = 0; i < 10; ++i) env_->directories.Put(i, "");
+    prime();
+}
+
+void Tframe11::newdrive(TObject*) {
+    const std::string root = drivebox->Drive();
+    if (root.empty() || DirectoryListBox1->Drive() == root) return;
+    // The folder list could not open the drive's root.
+    ShowMessage("Your \"" + root + "\" drive is not ready yet.");
+}
+
+void Tframe11::DirectoryListBox1Click(TObject*) {
+    const int i = DirectoryListBox1->ItemIndex();
+    if (i < 0 || i >= DirectoryListBox1->Count()) return;
+    const std::string path = DirectoryListBox1->GetItemPath(i);
+    if (path == DirectoryListBox1->Directory()) return;
+    if (!showFolder(path)) ShowMessage("The folder " + path + " cannot be opened.");
+}
+
+// ---------------------------------------------------------------- opening
+
+void Tframe11::openFiles() {
+    if (!env_) return;
+    env_->openfilelist.Clear();
+    for (int i = 0; i < files.Count(); ++i) env_->openfilelist.Add(files[i]);
+    env_->AddRecentFolder(ExtractFilePath(files[0]));
+    env_->Request(this, kRequestOpenFiles);
+    Hide();
+}
+
+void Tframe11::tnvspeedbut2Click(TObject*) {
+    files.Clear();
+    const std::string folder = IncludeTrailingPathDelimiter(FileListBox1->Directory());
+    for (int i = 0; i < FileListBox1->Count(); ++i) {
+        if (!FileListBox1->Selected(i)) continue;
+        files.Add(folder + FileListBox1->Items()[i]);
+        FileListBox1->SetSelected(i, false);
+    }
+    if (files.Count() == 0) {
+        ShowMessage("no files selected");
+        return;
+    }
+    openFiles();
+}
+
+void Tframe11::tnvspeedbut1Click(TObject* sender) {
+    FileListBox1->SelectAll();
+    tnvspeedbut2Click(sender);
+}
+
+void Tframe11::tnvspeedbut4Click(TObject*) { Hide(); }
+
+void Tframe11::Button1Click(TObject*) {
+    if (!env_) return;
+    TOpenDialogOptions opts;
+    opts.title = "Select files to open.";
+    opts.filter = env_->getfilterset(false);
+    opts.filterIndex = lastFilter_;
+    opts.initialDir = env_->initialdir;
+    opts.multiSelect = true;
+    env_->setstatus(opts.title + " (Use \"Select all\" or \"Trawl\" as speedy shortcuts");
+    if (!Dialogs().OpenDialog(opts) || opts.files.empty()) return;
+    files.Clear();
+    for (const std::string& f : opts.files) files.Add(f);
+    lastFilter_ = opts.filterIndex;
+    if (files.Count() > 0) openFiles();
+}
+
+// ---------------------------------------------------------------- trawling
+
+TStringList Tframe11::Makealist(const std::string& mask) {
+    TStringList out;
+    size_t from = 0;
+    for (size_t semi = mask.find(';'); semi != std::string::npos; semi = mask.find(';', from)) {
+        std::string piece = mask.substr(from, semi - from);
+        from = semi + 1;
+        if (!piece.empty() && piece[0] == '*') piece.erase(0, 1);
+        if (!piece.empty()) out.Add(piece);
+    }
+    return out;
+}
+
+void Tframe11::Trawl(int group) {
+    if (!env_ || masks.empty()) return;
+    if (group < 0) group = 0;
+    if (group >= static_cast<int>(masks.size())) {
+        group = static_cast<int>(masks.size()) - 1;
+        for (size_t i = 0; i < masks.size(); ++i) env_->Diag(Format("%d - ", {static_cast<int>(i)}) + masks[i]);
+        for (size_t i = 0; i < labels.size(); ++i) env_->Diag(Format("%d - ", {static_cast<int>(i)}) + labels[i]);
+    }
+    const std::string mask = masks[static_cast<size_t>(group)];
+    env_->selectedlist = mask;
+    std::unique_ptr<tNVPlayItemCAT> cat = makecat();
+    if (!cat) return;
+    lastcat_ = std::move(cat);
+    Hide();
+    if (auto* p = Parent()) p->Repaint();
+    AutoBuildPL(lastcat_.get(), mask);
+}
+
+std::unique_ptr<tNVPlayItemCAT> Tframe11::makecat() {
+    if (!env_) return nullptr;
+    env_->playlistperfolder = MessageDlg("Would you like separate playlists per folder??", TMsgDlgType::mtConfirmation,
+                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+    auto* cataloguer = dynamic_cast<tNVDirectoryCat*>(env_->ACataloguer);
+    if (!cataloguer) return nullptr;
+    return cataloguer->GO(trawlFolder_, "", "Catalog of my stuff", env_->selectedlist);
+}
+
+int Tframe11::AutoBuildPL(tNVPlayItemCAT* cat, const std::string& mask) {
+    if (!cat || mask.empty()) return 0;
+    const TStringList extensions = Makealist(mask);
+    tNVPlayItem* found = cat->Searchfor(extensions, false);
+    if (!found || !found->SubList) return 0;
+    const int count = found->SubCount();
+    if (count > 0) found->SubList->SavePL();
+    return count;
+}
+
+// ---------------------------------------------------------------- acquiring
+
+void Tframe11::tnvspeedbut3Click(TObject* sender) {
+    if (!acquire_) return;
+    acquire_->Enable(sender == this);
 }
 
 }  // namespace orv

@@ -119,11 +119,11 @@ void tNVPictureRM::Resume() {
 
 tNVPictureCAT::tNVPictureCAT(tNVEnvironment* env, const std::string& name) : tNVPictureBase(env, name, "cat") {}
 
-bool tNVPictureCAT::Searchfor(const TStringList& patterns) {
+tNVPlayItem* tNVPictureCAT::Searchfor(const TStringList& patterns) {
     auto* pane = dynamic_cast<tnvPictPaneCAT*>(pane_);
-    if (!pane) return false;
+    if (!pane) return nullptr;
     pane->Show();
-    return pane->Searchfor(patterns) != nullptr && pane->Catalog()->LastFound() > 0;
+    return pane->Searchfor(patterns);
 }
 
 }  // namespace orv

@@ -70,9 +70,9 @@ public:
 class tNVPictureCAT : public tNVPictureBase {
 public:
     tNVPictureCAT(tNVEnvironment* env, const std::string& name);
-    /// Shows the pane and searches the catalog for the patterns; true when
-    /// files were found.
-    bool Searchfor(const TStringList& patterns);
+    /// Shows the pane and searches the catalog for the patterns; the
+    /// playlist item the search made (owned by the root playlist), or none.
+    tNVPlayItem* Searchfor(const TStringList& patterns);
 
 protected:
     bool SkipsBringFront() const override { return true; }

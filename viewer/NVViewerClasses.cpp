@@ -54,9 +54,9 @@ void RegisterViewerClasses() {
     if (PaneRegistered("rtf")) RegisterController<tNVPictureRTF>("rtf");
     if (PaneRegistered("rm")) RegisterController<tNVPictureRM>("rm");
     if (PaneRegistered("cat")) RegisterController<tNVPictureCAT>("cat");
-    tNVPlayItemCAT::CatalogSearch = [](tNVPicture* controller, const TStringList& patterns) {
+    tNVPlayItemCAT::CatalogSearch = [](tNVPicture* controller, const TStringList& patterns) -> tNVPlayItem* {
         auto* cat = dynamic_cast<tNVPictureCAT*>(controller);
-        return cat ? cat->Searchfor(patterns) : false;
+        return cat ? cat->Searchfor(patterns) : nullptr;
     };
 }
 

@@ -27,6 +27,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVPanelMan.h"
 #include "shell/SideFrames.h"
+#include "shell/frameopen.h"
 #include "shell/frame14splash.h"
 #include "shell/framekw.h"
 #include "shell/frameresizes.h"

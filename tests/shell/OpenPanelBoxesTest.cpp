@@ -12,7 +12,7 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
 #include "shell/NVExtPicker.h"
-#include "shell/SideFrames.h"
+#include "shell/frameopen.h"
 
 using namespace orv;
 

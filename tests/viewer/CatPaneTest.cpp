@@ -163,13 +163,13 @@ TEST(CatPane, SearchingSelectsWhatFindInameFinds) {
         w.log.lines.clear();
         TStringList patterns;
         patterns.Add(k.pattern);
-        const bool found = tNVPlayItemCAT::CatalogSearch(w.world.controller.get(), patterns);
+        tNVPlayItem* made = tNVPlayItemCAT::CatalogSearch(w.world.controller.get(), patterns);
         std::set<std::string> hits;
         for (const std::string& l : w.log.lines)
             if (l.rfind(w.tree.path(), 0) == 0) hits.insert(l);
         const std::set<std::string> expected = Lines("find '" + w.tree.path() + "' -type f -iname '" + k.iname + "'");
         EXPECT_EQ(hits, expected) << k.pattern;
-        EXPECT_EQ(found, !expected.empty()) << k.pattern;
+        EXPECT_NE(made, nullptr) << k.pattern;  // an empty search still makes its playlist
         EXPECT_EQ(pane->Catalog()->LastFound(), static_cast<int>(expected.size()));
         EXPECT_TRUE(pane->Visible());  // searching shows the pane
     }
