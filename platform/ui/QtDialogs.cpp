@@ -121,38 +121,49 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
     return out;
 }
 
-namespace {
-
-std::unique_ptr<QFileDialog> buildFileDialog(const TSaveDialogOptions& opts, bool save) {
-    auto d = std::make_unique<QFileDialog>();
-    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d->setFileMode(save ? QFileDialog::AnyFile
-                        : (opts.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    d->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (save) d->setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
-    if (!opts.title.empty()) d->setWindowTitle(ToQt(opts.title));
+void SetUpFileDialog(QFileDialog& d, const TSaveDialogOptions& opts, bool save) {
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile
+                       : (opts.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (save) d.setOption(QFileDialog::DontConfirmOverwrite, !opts.overwritePrompt);
+    if (!opts.title.empty()) d.setWindowTitle(ToQt(opts.title));
     QStringList filters;
     for (const std::string& f : QtNameFilters(opts.filter)) filters << ToQt(f);
     if (!filters.isEmpty()) {
-        d->setNameFilters(filters);
+        d.setNameFilters(filters);
         const int i = opts.filterIndex - 1;
-        d->selectNameFilter(filters.at(i >= 0 && i < filters.size() ? i : 0));
+        d.selectNameFilter(filters.at(i >= 0 && i < filters.size() ? i : 0));
     }
-    if (!opts.initialDir.empty()) d->setDirectory(ToQt(opts.initialDir));
-    if (!opts.fileName.empty()) d->selectFile(ToQt(opts.fileName));
-    return d;
+    if (!opts.initialDir.empty()) d.setDirectory(ToQt(opts.initialDir));
+    if (!opts.fileName.empty()) d.selectFile(ToQt(opts.fileName));
 }
 
-bool runFileDialog(QFileDialog& d, TSaveDialogOptions& opts) {
-    if (d.exec() != QDialog::Accepted) return false;
+int FileDialogFilterIndex(const QFileDialog& d) {
+    return static_cast<int>(d.nameFilters().indexOf(d.selectedNameFilter())) + 1;
+}
+
+bool TakeFileDialogChoice(const QFileDialog& d, TSaveDialogOptions& opts) {
     const QStringList files = d.selectedFiles();
     if (files.isEmpty()) return false;
     opts.fileName = FromQt(files.first());
     opts.files.clear();
     for (const QString& f : files) opts.files.push_back(FromQt(f));
-    const int i = d.nameFilters().indexOf(d.selectedNameFilter());
-    if (i >= 0) opts.filterIndex = i + 1;
+    if (const int i = FileDialogFilterIndex(d); i > 0) opts.filterIndex = i;
     return true;
+}
+
+namespace {
+
+std::unique_ptr<QFileDialog> buildFileDialog(const TSaveDialogOptions& opts, bool save) {
+    auto d = std::make_unique<QFileDialog>();
+    SetUpFileDialog(*d, opts, save);
+    return d;
+}
+
+bool runFileDialog(QFileDialog& d, TSaveDialogOptions& opts) {
+    if (d.exec() != QDialog::Accepted) return false;
+    return TakeFileDialogChoice(d, opts);
 }
 
 }  // namespace

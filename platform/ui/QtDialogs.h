@@ -46,6 +46,18 @@ std::string DialogCaption(TMsgDlgType type, const std::string& caption);
 /// without patterns is dropped.
 std::vector<std::string> QtNameFilters(const std::string& filter);
 
+/// Puts the options on one of Qt's file dialogs (its own widgets, never the
+/// desktop's native one): open or save mode, one file or several, the
+/// title, the filters (the 1-based filter index chosen, the first when out
+/// of range), the start folder and the proposed name.
+void SetUpFileDialog(QFileDialog& d, const TSaveDialogOptions& opts, bool save);
+/// The 1-based index of the filter the dialog shows; 0 without filters.
+int FileDialogFilterIndex(const QFileDialog& d);
+/// After the dialog was accepted: the chosen paths into `opts.files` (the
+/// first also into `opts.fileName`) and the shown filter into
+/// `opts.filterIndex`. False, with `opts` untouched, when nothing was chosen.
+bool TakeFileDialogChoice(const QFileDialog& d, TSaveDialogOptions& opts);
+
 /// The font dialog: Qt's font chooser with, when effects are offered, its
 /// underline and strike-out boxes and a colour list of the sixteen basic
 /// colours (and the start colour when it is none of them). The start font's
