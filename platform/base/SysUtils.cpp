@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/base/Exceptions.h"
@@ -49,6 +50,16 @@ int64_t Mod(int64_t a, int64_t b) {
     if (b == 0) throw EZeroDivide("Division by zero");
     if (b == -1) return 0;
     return a % b;
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+    if (c == 0) return -1;
+    const int64_t p = int64_t(a) * b;
+    const int64_t m = std::abs(p), d = std::abs(int64_t(c));
+    int64_t q = (m + d / 2) / d;
+    if ((p < 0) != (c < 0)) q = -q;
+    if (q > INT32_MAX || q < INT32_MIN) return -1;
+    return int32_t(q);
 }
 
 std::string IntToStr(int64_t v) { return std::to_string(v); }

@@ -17,6 +17,10 @@ int64_t Trunc(double x);
 int64_t Div(int64_t a, int64_t b);
 /// Remainder with the sign of the dividend; a divisor of 0 raises EZeroDivide.
 int64_t Mod(int64_t a, int64_t b);
+/// a * b / c through a 64-bit product, rounded to the nearest integer with
+/// halves away from zero, as Windows' MulDiv; -1 when c is 0 or the result
+/// does not fit 32 bits.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 /// Logical right shift of the 32-bit value.
 inline uint32_t Shr(uint32_t v, unsigned n) { return n >= 32 ? 0u : v >> n; }
 

@@ -28,6 +28,15 @@ TEST(Div, TruncatesTowardZeroAndRefusesZero) {
     EXPECT_EQ(Shr(0x80000000u, 31), 1u);
 }
 
+TEST(MulDiv, RoundsHalvesAwayFromZero) {
+    struct Case { int32_t a, b, c, out; };
+    for (auto c : {Case{8, 7, 4, 14}, {8, 13, 8, 13}, {19, 13, 8, 31}, {90, 7, 4, 158}, {1, 3, 2, 2},
+                   {-1, 3, 2, -2}, {1, -3, 2, -2}, {-1, -3, -2, -2}, {5, 1, 3, 2}, {4, 1, 3, 1},
+                   {7, 1, 0, -1}, {INT32_MAX, 2, 1, -1}, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}}) {
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << "*" << c.b << "/" << c.c;
+    }
+}
+
 TEST(StrToInt, AcceptsDelphiForms) {
     EXPECT_EQ(StrToInt(" 42 "), 42);
     EXPECT_EQ(StrToInt("-17"), -17);
