@@ -11,6 +11,7 @@
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "shell/NVQualityPanel.h"
 
 namespace orv {
 
@@ -46,30 +47,9 @@ TSavePictureDialog::TSavePictureDialog(tNVEnvironment* env, const std::string& m
     SetClientWidth(360);
     SetClientHeight(220);
 
-    panel_ = new TPanel(this);
-    panel_->SetParent(this);
-    panel_->SetBounds(10, 10, 340, 65);
-    panel_->SetBevelOuter(TBevelCut::bvRaised);
-    panel_->SetBevelInner(TBevelCut::bvLowered);
-    panel_->SetBevelWidth(1);
-    panel_->SetCaption("");
-    label(panel_, "Low quality, small file", 2, 2, 70, 40, TAlignment::taLeftJustify)->SetLayout(TTextLayout::tlBottom);
-    label(panel_, "High quality, large file", 268, 2, 70, 40, TAlignment::taRightJustify)
-        ->SetLayout(TTextLayout::tlBottom);
-    label(panel_, "Jpeg compression -\r\n(85% - 90% is often \r\na good compromise)", 72, 2, 196, 40,
-          TAlignment::taCenter);
-    slider_ = new tNVslider(panel_);
-    slider_->SetParent(panel_);
-    slider_->SetBounds(2, 45, 336, 18);
-    slider_->setlabs(true, false);
-    slider_->setmax(100);
-    slider_->setmin(50);
-    slider_->setstep(5);
-    slider_->SetHint("slide to adjust compression");
-    if (env_) slider_->setpos(env_->compressionquality);
-    slider_->onchange = [this](TObject*, int n) {
-        if (env_) env_->compressionquality = n;
-    };
+    const tNVQualityPanel q = MakeQualityPanel(this, env_, 10, TTextLayout::tlBottom, 5);
+    panel_ = q.panel;
+    slider_ = q.slider;
     panel_->SetVisible(quality);
 
     const double scale = env_ && env_->sizes ? env_->sizes->magfact : 1.0;
