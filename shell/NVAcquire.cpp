@@ -11,6 +11,7 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
 #include "platform/base/Scanner.h"
+#include "shell/NVNamingDialog.h"
 
 namespace orv {
 
@@ -30,6 +31,10 @@ void savethejpeg(const std::string& path, const TBitmap& bitmap, int quality) {
 
 tNVAcquire::tNVAcquire(tNVEnvironment* env) : env_(env) {
     ChooseFolder = [](std::string& folder) { return SelectDirectory(folder, sdAllowCreate | sdPerformCreate | sdPrompt); };
+    NamingDialog = [env](const std::string& caption, const std::string& prompt, const std::string& prompt2,
+                         std::string& name, std::string& number) {
+        return MyInputQuery(env, caption, prompt, prompt2, name, number);
+    };
 }
 
 std::string tNVAcquire::NumberText(const std::string& text, int add) {
@@ -125,7 +130,6 @@ int tNVAcquire::Scan(const std::string& device, const tNVScanSettings& settings)
     } catch (const EScanner& e) {
         ShowMessage(Format("acquire error code %d,%d", {e.Code(), e.Detail()}));
     }
-    SourceDisable();
     return saved;
 }
 

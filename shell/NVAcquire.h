@@ -35,7 +35,8 @@ public:
     /// after a prompt); the platform's dialog unless set.
     std::function<bool(std::string& folder)> ChooseFolder;
     /// The naming dialog: caption, first prompt, second prompt, name and
-    /// number texts; true on OK. Nothing is asked (Cancel) unless set.
+    /// number texts; true on OK. MyInputQuery unless set; an empty hook
+    /// counts as Cancel.
     std::function<bool(const std::string&, const std::string&, const std::string&, std::string&, std::string&)>
         NamingDialog;
 
@@ -48,10 +49,11 @@ public:
     bool Acquire(const TBitmap& picture, int pending);
     /// Scans on a device with the settings: every picture (from a feeder
     /// until it is empty) goes through Acquire. A device error shows
-    /// "acquire error code %d,%d" and keeps what was saved. Returns the
-    /// number of pictures saved.
+    /// "acquire error code %d,%d" and keeps what was saved. The source stays
+    /// enabled for more scans until SourceDisable. Returns the number of
+    /// pictures saved.
     int Scan(const std::string& device, const tNVScanSettings& settings);
-    /// The source is done with.
+    /// The source is done with (its window closed): "twain disabled".
     void SourceDisable();
 
     bool FirstPicture() const { return first_; }
