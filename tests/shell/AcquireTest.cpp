@@ -18,6 +18,7 @@
 #include "platform/base/Dialogs.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "shell/NVAcquire.h"
+#include "tests/shell/AcquireFixture.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -25,22 +26,10 @@ using namespace orvtest;
 
 namespace {
 
-class Acquire : public ::testing::Test {
+class Acquire : public AcquireFixture {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        WriteFile(cfg.file("dll.conf"), "test\n");
-        if (!std::getenv("ORV_SCAN_FRESH")) envs.Set("SANE_CONFIG_DIR", cfg.path());
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
-        env->startnum = "00";
-        env->picname = "MyPics";
-        acq = std::make_unique<tNVAcquire>(env.get());
-        acq->ChooseFolder = [this](std::string& folder) {
-            askedFolder = folder;
-            folder = photos.path();
-            return true;
-        };
+        AcquireFixture::SetUp();
         acq->NamingDialog = [this](const std::string& caption, const std::string&, const std::string&,
                                    std::string& name, std::string& number) {
             caption_ = caption;
@@ -48,12 +37,6 @@ protected:
             if (!typedNumber.empty()) number = typedNumber;
             return true;
         };
-        dialogs.SetDefault(mrOk);
-    }
-    void TearDown() override {
-        acq.reset();
-        if (env) FreeStores(*env);
-        env.reset();
     }
     /// The device keeps its options for the run: each scan starts from the
     /// same ones.
@@ -64,27 +47,8 @@ protected:
         s.options = {{"read-return-value", "Default"}, {"test-picture", "Solid black"}};
         return s;
     }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& a : dialogs.Log()) out.push_back(a.text);
-        return out;
-    }
-    bool isJpeg(const std::string& path) {
-        TJPEGImage j;
-        try {
-            j.LoadFromFile(path);
-        } catch (const std::exception&) {
-            return false;
-        }
-        return j.Width() > 0;
-    }
 
-    TempDir cfg, photos, work;
-    EnvGuard envs;
-    TScriptedDialogs dialogs;
-    std::unique_ptr<tNVEnvironment> env;
-    std::unique_ptr<tNVAcquire> acq;
-    std::string askedFolder, caption_, typedName = "MyPics", typedNumber;
+    std::string caption_, typedName = "MyPics", typedNumber;
 };
 
 }  // namespace
@@ -99,12 +63,8 @@ TEST(AcquireNumbers, NumberText) {
 // The library reads its configuration once a run, so an empty one is
 // checked in a fresh run of this program.
 TEST_F(Acquire, NoDevicesIsTold) {
-    if (!std::getenv("ORV_SCAN_FRESH")) {
-        TempDir empty;
-        WriteFile(empty.file("dll.conf"), "");
-        const std::string cmd = "ORV_SCAN_FRESH=1 SANE_CONFIG_DIR='" + empty.path() + "' /proc/" +
-                                std::to_string(::getpid()) + "/exe --gtest_filter=Acquire.NoDevicesIsTold >/dev/null 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    if (!Fresh()) {
+        EXPECT_TRUE(RunFresh("Acquire.NoDevicesIsTold"));
         return;
     }
     EXPECT_TRUE(acq->Enable().empty());
@@ -123,7 +83,7 @@ TEST_F(Acquire, FeederTenPagesAreNumberedAndTheNumberKept) {
     EXPECT_EQ(acq->Scan("test:0", s), 10);
     for (int i = 0; i < 10; ++i) {
         const std::string f = photos.file("MyPics0" + std::to_string(i) + ".jpg");
-        EXPECT_TRUE(isJpeg(f)) << f;
+        EXPECT_TRUE(IsJpeg(f)) << f;
     }
     EXPECT_FALSE(std::filesystem::exists(photos.file("MyPics10.jpg")));
     EXPECT_EQ(env->startnum, "10");
@@ -141,9 +101,9 @@ TEST_F(Acquire, StartSevenRunsPastTen) {
     s.resolution = 25;
     s.source = "Automatic Document Feeder";
     EXPECT_EQ(acq->Scan("test:0", s), 10);
-    EXPECT_TRUE(isJpeg(photos.file("MyPics7.jpg")));
-    EXPECT_TRUE(isJpeg(photos.file("MyPics10.jpg")));
-    EXPECT_TRUE(isJpeg(photos.file("MyPics16.jpg")));
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics7.jpg")));
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics10.jpg")));
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics16.jpg")));
     EXPECT_EQ(env->startnum, "17");
 }
 
@@ -175,7 +135,7 @@ TEST_F(Acquire, TakenNameIsMovedAside) {
     tNVScanSettings s = flatbed();
     s.resolution = 25;
     EXPECT_EQ(acq->Scan("test:0", s), 1);
-    EXPECT_TRUE(isJpeg(photos.file("MyPics00.jpg")));
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics00.jpg")));
     EXPECT_EQ(ReadFile(photos.file("Sized Copy of MyPics00.jpg")), "old picture");
     EXPECT_EQ(env->startnum, "01");
 }
@@ -189,7 +149,7 @@ TEST_F(Acquire, DeviceErrorIsToldAndKeepsWhatWasSaved) {
     EXPECT_EQ(acq->Scan("test:0", s), 0);
     ASSERT_EQ(messages().size(), 1u) << messages()[0];
     EXPECT_EQ(messages()[0], "acquire error code 9,5");
-    EXPECT_TRUE(isJpeg(photos.file("MyPics00.jpg")));
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics00.jpg")));
     EXPECT_FALSE(std::filesystem::exists(photos.file("MyPics01.jpg")));
     EXPECT_EQ(env->startnum, "01");
 }
