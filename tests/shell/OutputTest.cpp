@@ -47,6 +47,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/SavePictureDialog.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
 
@@ -101,7 +102,7 @@ struct Still : tNVPicture {
     TBitmap bmp;
 };
 
-class Output : public ::testing::Test {
+class Output : public shelltest::PictureAreaWorld {
 protected:
     static void SetUpTestSuite() {
         ui::InstallBitmapCanvasFactory();
@@ -109,55 +110,23 @@ protected:
         if (!formats) RegisterImagingFormats();
         formats = true;
     }
-    void SetUp() override {
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        ClearPictureClasses();
-        RegisterViewerClasses();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
-        env->userecyclebin = false;
-        env->autothumbs = false;
-        form = std::make_unique<TForm>(nullptr);
-        form->SetClientWidth(1020);
-        form->SetClientHeight(800);
-        area = new TPanel(form.get());
-        area->SetParent(form.get());
-        area->SetBevelOuter(TBevelCut::bvNone);
-        area->SetBounds(0, 0, 1000, 780);
-        env->APicArea = area;
-        env->AParentSize = [this] { return TPoint{area->ClientWidth(), area->ClientHeight()}; };
-        form->Show();
-        lm = std::make_unique<tNVListManager>(env.get());
-        list = new tNVPlayItemPL(env.get(), dir.file("list.zelpl"), lm->RootPlaylist(), "General", "list");
-        list->SubList->SaveQuestion = tNVPlayList::sqNeverAsk;
-        list->NewFilesTarget = true;
+    void configure(tNVEnvironment& e) override {
+        e.userecyclebin = false;
+        e.autothumbs = false;
     }
-    void TearDown() override {
-        lm.reset();
-        QApplication::processEvents();
-        FreeStores(*env);
-        form.reset();
-        env.reset();
-        ClearPictureClasses();
+    void SetUp() override {
+        PictureAreaWorld::SetUp();
+        list->NewFilesTarget = true;
     }
     tNVPlayItem* item(const std::string& file) {
         return MakeFileItem(tNVFileKind::Picture, env.get(), file, list->SubList.get(), ExtractFileName(file));
     }
-    std::vector<tNVPlayItem*>& sel() { return *lm->ContentsPanel()->SelectedItems(); }
     std::vector<tNVPlayItem*> items() const {
         std::vector<tNVPlayItem*> out;
         for (tNVPlayItem* i : list->SubList->Items())
             if (i->TypeTag != "t/n") out.push_back(i);
         return out;
     }
-
-    orvtest::TempDir dir;
-    std::unique_ptr<tNVEnvironment> env;
-    std::unique_ptr<TForm> form;
-    TPanel* area = nullptr;
-    std::unique_ptr<tNVListManager> lm;
-    tNVPlayItemPL* list = nullptr;
 };
 
 /// Progress that says "cancelled" once it has been set to `after` or beyond.

@@ -32,6 +32,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/NVPublish.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
 
@@ -146,44 +147,17 @@ void WriteJpeg(const std::string& path, int w, int h, TColor colour) {
     jpeg.SaveToFile(path);
 }
 
-// A list manager over a picture area with the real panes, and a playlist
-// whose items stand for files in a temporary folder.
-class Publish : public ::testing::Test {
+// The publishing commands on files of the temporary folder, with a desktop
+// opener that records what it is given.
+class Publish : public shelltest::PictureAreaWorld {
 protected:
+    void configure(tNVEnvironment& e) override { e.Shrinkit = e.Stretchit = e.fillit = false; }
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        ClearPictureClasses();
-        RegisterViewerClasses();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
-        env->Shrinkit = env->Stretchit = env->fillit = false;
-        form = std::make_unique<TForm>(nullptr);
-        form->SetClientWidth(1020);
-        form->SetClientHeight(800);
-        area = new TPanel(form.get());
-        area->SetParent(form.get());
-        area->SetBevelOuter(TBevelCut::bvNone);
-        area->SetBounds(0, 0, 1000, 780);
-        env->APicArea = area;
-        env->AParentSize = [this] { return TPoint{area->ClientWidth(), area->ClientHeight()}; };
-        form->Show();
-        lm = std::make_unique<tNVListManager>(env.get());
-        list = new tNVPlayItemPL(env.get(), dir.file("list.zelpl"), lm->RootPlaylist(), "General", "list");
-        list->SubList->SaveQuestion = tNVPlayList::sqNeverAsk;
-        // The desktop's opener records what it is given.
+        PictureAreaWorld::SetUp();
         bin = dir.file("bin");
         ForceDirectories(bin);
         orvtest::WriteScript(bin + "/xdg-open", "printf '%s\\n' \"$@\" >> '" + dir.file("opened") + "'\n");
         guard.Set("PATH", bin + ":/usr/bin:/bin");
-    }
-    void TearDown() override {
-        lm.reset();
-        QApplication::processEvents();
-        form.reset();
-        FreeStores(*env);
-        ClearPictureClasses();
     }
     tNVPlayItem* picture(const std::string& name, int w = 400, int h = 300, TColor c = 0x808080) {
         WriteJpeg(dir.file(name), w, h, c);
@@ -194,16 +168,9 @@ protected:
         orvtest::WriteFile(dir.file(name), "{\\rtf1\\ansi " + text + "\\par}");
         return MakeFileItem(tNVFileKind::Rtf, env.get(), dir.file(name), list->SubList.get(), ChangeFileExt(name, ""));
     }
-    std::vector<tNVPlayItem*>& sel() { return *lm->ContentsPanel()->SelectedItems(); }
 
-    orvtest::TempDir dir;
     orvtest::EnvGuard guard;
     std::string bin;
-    std::unique_ptr<tNVEnvironment> env;
-    std::unique_ptr<TForm> form;
-    TPanel* area = nullptr;
-    std::unique_ptr<tNVListManager> lm;
-    tNVPlayItemPL* list = nullptr;
 };
 
 // Every HREF and src of a page, decoded, resolved from the page's folder.
