@@ -24,36 +24,25 @@
 #include "platform/ui/ListBox.h"
 #include "shell/NVKWPanel.h"
 #include "shell/NVListMan.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
 
 namespace {
 
-class KWPanel : public ::testing::Test {
+class KWPanel : public shelltest::KeywordWorld {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
-        env->autothumbs = false;
-        env->AMasterKeyWords.Clear();  // the data folder's list of an earlier test
-        lm = std::make_unique<tNVListManager>(env.get());
+        KeywordWorld::SetUp();
         env->OnRequest = [this](TObject*, int code) { requests.push_back(code); };
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 900, 700);
-        form->Show();
         panel = new tNVKWPanel(form.get(), env.get());
         lists[0] = list("L1");
         lists[1] = list("L2");
     }
     void TearDown() override {
         delete panel;
-        form.reset();
-        lm.reset();
-        FreeStores(*env);
+        KeywordWorld::TearDown();
     }
     /// A playlist of the root with a file of its own.
     tNVPlayItem* list(const std::string& name) {
@@ -74,13 +63,6 @@ protected:
         selected = std::move(chosen);
         panel->SetPI(current, [this] { return displayed; }, [this] { return selected; });
     }
-    static std::vector<std::string> rows(const TListBox* l) { return l->Items().List().ToVector(); }
-    static void clickRow(TListBox* l, const std::string& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const int i = l->Items().IndexOf(text);
-        ASSERT_GE(i, 0) << text;
-        const TRect r = l->ItemRect(i);
-        QTest::mouseClick(l->ClientWidget(), Qt::LeftButton, mods, QPoint(r.Left + 5, r.Top + r.Height() / 2));
-    }
     void clickButton(int n) {
         tnvspeedbut* b = panel->Buttons->butlist()[static_cast<size_t>(n)];
         QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -95,10 +77,6 @@ protected:
     }
     static std::string keywords(const tNVPlayItem* i) { return nvText::StringsToCommaText(i->Keywords); }
 
-    orvtest::TempDir dir;
-    std::unique_ptr<tNVEnvironment> env;
-    std::unique_ptr<tNVListManager> lm;
-    std::unique_ptr<TForm> form;
     tNVKWPanel* panel = nullptr;
     tNVPlayItem* lists[2] = {};
     std::vector<tNVPlayItem*> displayed, selected;

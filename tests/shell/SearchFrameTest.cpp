@@ -26,32 +26,23 @@
 #include "shell/NVListbox1.h"
 #include "shell/NVTreeList.h"
 #include "shell/framekw.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
 
 namespace {
 
-class SearchFrame : public ::testing::Test {
+class SearchFrame : public shelltest::KeywordWorld {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
-        env->autothumbs = false;
-        env->AMasterKeyWords.Clear();  // the data folder's list of an earlier test
-        lm = std::make_unique<tNVListManager>(env.get());
+        KeywordWorld::SetUp();
         auto handler = env->OnRequest;
         // The requests the frame sends (the contents panel sends its own).
         env->OnRequest = [this, handler](TObject* s, int code) {
             if (s == frame) requests.push_back(code);
             handler(s, code);
         };
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 900, 700);
-        form->Show();
         frame = new TFrame13(form.get());
         frame->SetParent(form.get());
         frame->SetUp(env.get());
@@ -61,9 +52,7 @@ protected:
     }
     void TearDown() override {
         delete frame;
-        form.reset();
-        lm.reset();
-        FreeStores(*env);
+        KeywordWorld::TearDown();
     }
     tNVPlayList* root() { return lm->RootPlaylist(); }
     /// A playlist of the root written inside the root's file.
@@ -86,22 +75,12 @@ protected:
         for (const tNVPlayItem* i : l.Items()) v.push_back(i->Name);
         return v;
     }
-    static std::vector<std::string> rows(const TListBox* l) { return l->Items().List().ToVector(); }
-    static void clickRow(TListBox* l, const std::string& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const int i = l->Items().IndexOf(text);
-        ASSERT_GE(i, 0) << text;
-        const TRect r = l->ItemRect(i);
-        QTest::mouseClick(l->ClientWidget(), Qt::LeftButton, mods, QPoint(r.Left + 5, r.Top + r.Height() / 2));
-    }
     static void press(tnvspeedbut* b) { QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, QPoint(5, 5)); }
     void fill(TListBox* l, std::initializer_list<const char*> words) {
         l->Clear();
         for (const char* w : words) l->Items().Add(w);
     }
 
-    std::unique_ptr<tNVEnvironment> env;
-    std::unique_ptr<tNVListManager> lm;
-    std::unique_ptr<TForm> form;
     TFrame13* frame = nullptr;
     tNVPlayItem* holiday = nullptr;
     tNVPlayItem* work = nullptr;

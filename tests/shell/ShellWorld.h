@@ -1,11 +1,14 @@
 #pragma once
 // Worlds the shell tests share: an environment with the collection's
 // classes, a list manager over a picture area with the real panes and a
-// playlist of files in a temporary folder.
+// playlist of files in a temporary folder, and a list manager with a form
+// for the keyword controls.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "collection/NVRepository.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/Panel.h"
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
@@ -84,6 +88,41 @@ protected:
     TPanel* area = nullptr;
     std::unique_ptr<tNVListManager> lm;
     tNVPlayItemPL* list = nullptr;
+};
+
+/// A list manager without thumbnail pages and with no master keywords (the
+/// data folder's list of an earlier test), and a shown 900 x 700 form for
+/// the control under test. A fixture frees its control before
+/// KeywordWorld::TearDown.
+class KeywordWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env = NewEnvironment();
+        env->autothumbs = false;
+        env->AMasterKeyWords.Clear();
+        lm = std::make_unique<tNVListManager>(env.get());
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 900, 700);
+        form->Show();
+    }
+    void TearDown() override {
+        form.reset();
+        lm.reset();
+        FreeStores(*env);
+    }
+    static std::vector<std::string> rows(const TListBox* l) { return l->Items().List().ToVector(); }
+    /// A click near the left end of the row that reads `text`.
+    static void clickRow(TListBox* l, const std::string& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const int i = l->Items().IndexOf(text);
+        ASSERT_GE(i, 0) << text;
+        const TRect r = l->ItemRect(i);
+        QTest::mouseClick(l->ClientWidget(), Qt::LeftButton, mods, QPoint(r.Left + 5, r.Top + r.Height() / 2));
+    }
+
+    orvtest::TempDir dir;
+    std::unique_ptr<tNVEnvironment> env;
+    std::unique_ptr<tNVListManager> lm;
+    std::unique_ptr<TForm> form;
 };
 
 }  // namespace shelltest
