@@ -30,6 +30,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVPlayItemKinds.h"
@@ -164,17 +165,6 @@ void BM_QListViewOpenAndPaint(benchmark::State& st) {
 }
 BENCHMARK(BM_QListViewOpenAndPaint)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,16 +179,13 @@ int main(int argc, char** argv) {
     RegisterPlayItemKinds();
     Application();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    orvbench::RatioReporter reporter(52, "theirs");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* theirs) {
-        auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-        std::printf("%-52s ours / theirs = %.2f\n", what, a->second / b->second);
-    };
     std::printf("\n");
-    ratio("open 20,000 and paint, beside QListView", "BM_OpenAndPaint/20000", "BM_QListViewOpenAndPaint/20000");
-    ratio("first page paint, 20,000 beside 1,000 rows", "BM_PaintFirstPage/20000", "BM_PaintFirstPage/1000");
+    reporter.PrintRatio("open 20,000 and paint, beside QListView", "BM_OpenAndPaint/20000",
+                        "BM_QListViewOpenAndPaint/20000");
+    reporter.PrintRatio("first page paint, 20,000 beside 1,000 rows", "BM_PaintFirstPage/20000",
+                        "BM_PaintFirstPage/1000");
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -23,6 +23,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVIcons.h"
 #include "controls/NVNodeListBox.h"
@@ -156,17 +157,6 @@ void BM_QListViewPage(benchmark::State& st) {
 }
 BENCHMARK(BM_QListViewPage)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,17 +164,13 @@ int main(int argc, char** argv) {
     ui::InstallBitmapCanvasFactory();
     Application();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    orvbench::RatioReporter reporter(42, "theirs");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* theirs) {
-        auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-        std::printf("%-42s ours / theirs = %.2f\n", what, a->second / b->second);
-    };
     std::printf("\n");
-    ratio("load beside sort -f", "BM_LoadCatalog", "BM_SortF");
-    ratio("page frame, flat, beside QListView", "BM_BrowserPageFlat", "BM_QListViewPage");
-    ratio("page frame, by folder, beside QListView", "BM_BrowserPageByFolder", "BM_QListViewPage");
+    reporter.PrintRatio("load beside sort -f", "BM_LoadCatalog", "BM_SortF");
+    reporter.PrintRatio("page frame, flat, beside QListView", "BM_BrowserPageFlat", "BM_QListViewPage");
+    reporter.PrintRatio("page frame, by folder, beside QListView", "BM_BrowserPageByFolder",
+                        "BM_QListViewPage");
     std::remove(catalogFile().c_str());
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVPlayItemKinds.h"
@@ -157,32 +158,17 @@ void BM_GrepEnhanced(benchmark::State& st) {
 }
 BENCHMARK(BM_GrepEnhanced)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     world();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    orvbench::RatioReporter reporter(52, "grep");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* ours, const char* theirs) {
-        auto a = reporter.times.find(ours), b = reporter.times.find(theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-        std::printf("%-52s ours / grep = %.2f\n", what, a->second / b->second);
-    };
     std::printf("\n");
-    ratio("simple search of 50,000, beside grep", "BM_SimpleSearch", "BM_GrepSimple");
-    ratio("enhanced search of 50,000, beside three greps", "BM_EnhancedSearch", "BM_GrepEnhanced");
+    reporter.PrintRatio("simple search of 50,000, beside grep", "BM_SimpleSearch", "BM_GrepSimple");
+    reporter.PrintRatio("enhanced search of 50,000, beside three greps", "BM_EnhancedSearch",
+                        "BM_GrepEnhanced");
     benchmark::Shutdown();
     return 0;
 }
