@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchEnv.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
@@ -43,11 +44,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_batchresize FOLDER W H\n");
         return 2;
     }
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char home[] = "/tmp/bench-batchresize-XXXXXX";
-    if (!::mkdtemp(home)) return 1;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, home, 1);
-    fs::create_directories(std::string(home) + "/Documents");
+    orvbench::OffscreenUnlessDisplay();
+    orvbench::ScratchHome scratch("/tmp/bench-batchresize-XXXXXX");
+    if (!scratch.ok()) return 1;
+    const std::string& home = scratch.path();
     ui::InstallBitmapCanvasFactory();
     RegisterImagingFormats();
     RegisterCollectionClasses();
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         dialogs.SetDefault(mrNo);
         {
             tNVListManager lm(&env);
-            auto* list = new tNVPlayItemPL(&env, std::string(home) + "/bench.zelpl", lm.RootPlaylist(), "General",
+            auto* list = new tNVPlayItemPL(&env, home + "/bench.zelpl", lm.RootPlaylist(), "General",
                                            "bench");
             list->SubList->SaveQuestion = tNVPlayList::sqNeverAsk;
             std::vector<std::string> files;
@@ -93,6 +93,5 @@ int main(int argc, char** argv) {
         FreeStores(env);
     }
     std::printf("%d of %d written\n", written, wanted);
-    fs::remove_all(home);
     return written == wanted && wanted > 0 ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItemKinds.h"
 #include "collection/NVRepository.h"
@@ -75,16 +76,10 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--folder=", 9) == 0) gFolder = argv[i] + 9;
         if (std::strcmp(argv[i], "--catalog") == 0) once = true;
     }
-    std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string tmpl = base + "/catalog-bench.XXXXXX";
-    if (!::mkdtemp(tmpl.data())) return 1;
-    gScratch = tmpl;
-    const std::string home = gScratch + "/home";
-    fs::create_directories(home + "/Documents");
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
+    const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    orvbench::ScratchHome scratch(base + "/catalog-bench.XXXXXX");
+    if (!scratch.ok()) return 1;
+    gScratch = scratch.path();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (gFolder.empty()) {
         gFolder = gScratch + "/tree";
@@ -107,7 +102,5 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    std::error_code ec;
-    fs::remove_all(gScratch, ec);
     return rc;
 }

@@ -30,6 +30,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchEnv.h"
 #include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
@@ -168,12 +169,10 @@ BENCHMARK(BM_QListViewOpenAndPaint)->Arg(20000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char dir[] = "/tmp/bench-contents-XXXXXX";
-    if (!::mkdtemp(dir)) return 1;
-    home() = dir;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, dir, 1);
-    std::filesystem::create_directories(std::string(dir) + "/Documents");
+    orvbench::OffscreenUnlessDisplay();
+    orvbench::ScratchHome scratch("/tmp/bench-contents-XXXXXX");
+    if (!scratch.ok()) return 1;
+    home() = scratch.path();
     ui::InstallBitmapCanvasFactory();
     RegisterCollectionClasses();
     RegisterPlayItemKinds();
@@ -187,7 +186,5 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("first page paint, 20,000 beside 1,000 rows", "BM_PaintFirstPage/20000",
                         "BM_PaintFirstPage/1000");
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return 0;
 }

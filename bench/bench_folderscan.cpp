@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVMetaData.h"
 #include "collection/NVPlayItem.h"
@@ -101,15 +102,9 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--folder=", 9) == 0) gFolder = argv[i] + 9;
         if (std::strcmp(argv[i], "--scan") == 0) scan = true;
     }
-    char tmpl[] = "/tmp/folderscan-bench.XXXXXX";
-    if (!::mkdtemp(tmpl)) return 1;
-    gScratch = tmpl;
-    const std::string home = gScratch + "/home";
-    fs::create_directories(home + "/Documents");
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
+    orvbench::ScratchHome scratch("/tmp/folderscan-bench.XXXXXX");
+    if (!scratch.ok()) return 1;
+    gScratch = scratch.path();
     if (gFolder.empty()) {
         gFolder = gScratch + "/pics";
         fs::create_directories(gFolder);
@@ -125,7 +120,5 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
-    std::error_code ec;
-    fs::remove_all(gScratch, ec);
     return rc;
 }

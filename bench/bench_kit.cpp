@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/BenchEnv.h"
 #include "controls/NVCoveredPanel.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitmapCanvas.h"
@@ -73,7 +74,7 @@ BENCHMARK(BM_QWidgetRepaints50)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvbench::OffscreenUnlessDisplay();
     ui::InstallBitmapCanvasFactory();
     Application();
     benchmark::Initialize(&argc, argv);

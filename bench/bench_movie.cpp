@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
@@ -79,19 +80,15 @@ int run(const std::string& file, bool play) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvbench::OffscreenUnlessDisplay();
     if (argc < 3 || (std::strcmp(argv[1], "--first") != 0 && std::strcmp(argv[1], "--play") != 0)) {
         std::fprintf(stderr, "usage: bench_movie --first|--play FILE\n");
         return 2;
     }
-    char dir[] = "/tmp/bench-movie-XXXXXX";
-    if (!::mkdtemp(dir)) return 1;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, dir, 1);
-    std::filesystem::create_directories(std::string(dir) + "/Documents");
+    orvbench::ScratchHome scratch("/tmp/bench-movie-XXXXXX");
+    if (!scratch.ok()) return 1;
     ui::InstallBitmapCanvasFactory();
     RegisterViewerClasses();
     Application();
-    const int rc = run(argv[2], std::strcmp(argv[1], "--play") == 0);
-    std::filesystem::remove_all(dir);
-    return rc;
+    return run(argv[2], std::strcmp(argv[1], "--play") == 0);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchEnv.h"
 #include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVIcons.h"
@@ -160,7 +161,7 @@ BENCHMARK(BM_QListViewPage)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orvbench::OffscreenUnlessDisplay();
     ui::InstallBitmapCanvasFactory();
     Application();
     benchmark::Initialize(&argc, argv);

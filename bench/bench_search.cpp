@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchEnv.h"
 #include "bench/RatioReporter.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
@@ -45,6 +46,7 @@ const char* const kWords[] = {"beach", "sun",    "night", "red",    "car",   "tr
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
 struct World {
+    orvbench::ScratchHome home{"/tmp/bench-search-XXXXXX"};
     std::string dir;
     std::unique_ptr<tNVEnvironment> env;
     std::unique_ptr<tNVPlayList> root;
@@ -52,11 +54,8 @@ struct World {
     int pictures = 0;
 
     World() {
-        char d[] = "/tmp/bench-search-XXXXXX";
-        if (!::mkdtemp(d)) std::abort();
-        dir = d;
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, d, 1);
-        std::filesystem::create_directories(dir + "/Documents");
+        if (!home.ok()) std::abort();
+        dir = home.path();
         RegisterCollectionClasses();
         RegisterPlayItemKinds();
         env = std::make_unique<tNVEnvironment>(nullptr);
@@ -97,8 +96,6 @@ struct World {
         root.reset();
         FreeStores(*env);
         env.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

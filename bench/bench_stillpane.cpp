@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "collection/NVEnvironment.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItem.h"
@@ -103,11 +104,9 @@ BENCHMARK(BM_PlayToBitmap)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char dir[] = "/tmp/bench-stillpane-XXXXXX";
-    if (!::mkdtemp(dir)) return 1;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(v, dir, 1);
-    std::filesystem::create_directories(std::string(dir) + "/Documents");
+    orvbench::OffscreenUnlessDisplay();
+    orvbench::ScratchHome scratch("/tmp/bench-stillpane-XXXXXX");
+    if (!scratch.ok()) return 1;
     ui::InstallBitmapCanvasFactory();
     RegisterImagingFormats();
     RegisterViewerClasses();
@@ -124,6 +123,5 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
     }
-    std::filesystem::remove_all(dir);
     return rc;
 }
