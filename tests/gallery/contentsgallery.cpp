@@ -5,8 +5,10 @@
 // of them are shown together and the keywords panel opens over them; with
 // --search the keyword search frame opens instead; with --edit CODE the
 // edit-item event gets CODE once the picture shows (4 opens the adjustment
-// controls). Not installed; built beside the tests.
-//   contentsgallery [--keywords | --search | --edit CODE] FILE...   runs until the main window is closed
+// controls); with --open N the open group's command N runs once the
+// picture shows (0 the open panel, 1 the camera, 2 the open dialog). Not
+// installed; built beside the tests.
+//   contentsgallery [--keywords | --search | --edit CODE | --open N] FILE...   runs until the main window is closed
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -67,9 +69,10 @@ int main(int argc, char** argv) {
     const bool search = mode == "--search";
     const bool keywords = search || mode == "--keywords";
     const bool edit = argc > 2 && mode == "--edit";
-    const int editCode = edit ? std::atoi(argv[2]) : -1;
-    const int firstFile = keywords ? 2 : edit ? 3 : 1;
-    QTimer::singleShot(500, [&form, argc, argv, keywords, search, edit, editCode, firstFile] {
+    const bool open = argc > 2 && mode == "--open";
+    const int editCode = edit || open ? std::atoi(argv[2]) : -1;
+    const int firstFile = keywords ? 2 : edit || open ? 3 : 1;
+    QTimer::singleShot(500, [&form, argc, argv, keywords, search, edit, open, editCode, firstFile] {
         tNVEnvironment* env = form.Environment();
         env->openfilelist.Clear();
         for (int i = firstFile; i < argc; ++i) env->openfilelist.Add(argv[i]);
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (edit && env->OnEditPic) env->OnEditPic(editCode);
+        if (open) form.DisplayManager()->group2click(editCode);
         if (!keywords) return;
         static const char* const words[] = {"beach", "family", "summer", "sunset", "holiday"};
         int n = 0;
