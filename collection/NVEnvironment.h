@@ -252,9 +252,10 @@ public:
     /// border-colour panel, the caption text box and the fast preset group.
     TObject *ATargetStrip = nullptr, *ATextPage = nullptr, *ABorderColourPanel = nullptr, *ACaptionBox = nullptr,
             *AFastPresets = nullptr;
-    /// The autoplay control's "Full screen" button and the adjustment bar's
-    /// category panel (not owned; the shell sets them).
-    TObject *AFullScreenButton = nullptr, *ACategoryPanel = nullptr;
+    /// The autoplay control's "Full screen" button, its full-screen
+    /// navigator and the adjustment bar's category panel (not owned; the
+    /// shell sets them).
+    TObject *AFullScreenButton = nullptr, *AFullScreenNavigator = nullptr, *ACategoryPanel = nullptr;
     /// Shows the keywords panel in a mode (0 classify); the shell sets it.
     std::function<void(int mode)> OnShowKeywords;
     /// The current item's information text (its name, a line break, then

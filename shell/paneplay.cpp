@@ -206,6 +206,7 @@ void TForm1::FormCreate(TObject*) {
     // the bar at the foot of the viewing frame.
     bar_ = std::make_unique<tNVAdjustBar>(env_.get(), panelMan_->ContentsArea(), panelMan_->ViewingFrame());
     env_->AFullScreenButton = autoplay_->FullScreenButton();
+    env_->AFullScreenNavigator = autoplay_->Navigator;
     env_->ACategoryPanel = bar_->CategoryPanel();
     keys_ = std::make_unique<tNVKeyMap>(env_.get(), menu_.get(), bar_.get());
     // With the bar shown the autoplay control gives up its "Full screen"
@@ -353,7 +354,7 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     dm_.reset();
     // The autoplay control and the adjustment container listen to the
     // environment: they go first.
-    if (env_) env_->AFullScreenButton = env_->ACategoryPanel = nullptr;
+    if (env_) env_->AFullScreenButton = env_->AFullScreenNavigator = env_->ACategoryPanel = nullptr;
     delete autoplay_;
     autoplay_ = nullptr;
     if (panelMan_) panelMan_->FreeTarget();

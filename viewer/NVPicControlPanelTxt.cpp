@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace orv {
 
@@ -503,6 +504,12 @@ void tNVPicControlPanelTxt::setpi(TObject* item) {
         bp1->SetAlign(ed1->Visible() ? TAlign::alRight : TAlign::alClient);
     }
     const bool full = environ && environ->Fullscreennow;
+    // A slide show in full screen shows the pictures alone: the navigator
+    // goes and the pointer moves out of the way.
+    if (full && environ->Autorun) {
+        if (auto* nav = dynamic_cast<TControl*>(environ->AFullScreenNavigator)) nav->Hide();
+        SetCursorPos(0, 0);
+    }
     if (strip) {
         const bool show = !full && !barShown && (info || basebar);
         if (strip->Visible() != show) strip->SetVisible(show);

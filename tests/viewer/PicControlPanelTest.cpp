@@ -9,6 +9,7 @@
 #include "controls/NVSizer.h"
 #include "controls/NVslider.h"
 #include "controls/NVspinedit.h"
+#include "platform/ui/Screen.h"
 #include "platform/base/Dialogs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -458,4 +459,27 @@ TEST(TextPage, TheBottomStripAndTheFullScreenButtonFollowTheWindow) {
     w.env.Fullscreennow = false;
     w.env.AFullScreenButton = w.env.ACategoryPanel = nullptr;
     w.env.mainform = nullptr;
+}
+
+TEST(TextPage, ASlideShowInFullScreenHidesTheNavigatorAndThePointer) {
+    EditWorld w;
+    auto* nav = new tnvpanel(w.form.get());
+    nav->SetParent(w.form.get());
+    w.env.AFullScreenNavigator = nav;
+    struct Case {
+        bool full, autorun, hidden;
+    } const cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.full << c.autorun);
+        nav->Show();
+        SetCursorPos(40, 30);
+        w.env.Fullscreennow = c.full;
+        w.env.Autorun = c.autorun;
+        w.env.setpi(w.pic, nullptr);
+        EXPECT_EQ(!nav->Visible(), c.hidden);
+        if (c.hidden) EXPECT_EQ(GetCursorPos(), TPoint(0, 0));
+        else EXPECT_EQ(GetCursorPos(), TPoint(40, 30));
+    }
+    w.env.Fullscreennow = w.env.Autorun = false;
+    w.env.AFullScreenNavigator = nullptr;
 }
