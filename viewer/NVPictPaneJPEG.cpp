@@ -241,18 +241,25 @@ void tnvPictPaneJPEG::makeCropHandles() {
 bool tnvPictPaneJPEG::LoadOtherFormat(const std::string& filename) {
     TBitmap b;
     const std::string ext = lowerExt(filename);
-    if (ext == ".gif") {
+    // The format's full reader; an unreadable file gives an empty bitmap.
+    auto readGraphic = [&filename, &b] {
         try {
-            std::unique_ptr<TGraphic> gif = MakeGraphicForFile(filename);
-            gif->LoadFromFile(filename);
-            if (auto bmp = gif->ToBitmap()) b = *bmp;
+            std::unique_ptr<TGraphic> g = MakeGraphicForFile(filename);
+            g->LoadFromFile(filename);
+            if (auto bmp = g->ToBitmap()) b = *bmp;
         } catch (const Exception&) {
-            b = TBitmap();  // an unreadable GIF shows nothing, without an error
+            b = TBitmap();
         }
+    };
+    if (ext == ".gif") {
+        readGraphic();  // an unreadable GIF shows nothing, without an error
     } else if (ext == ".png") {
         LoadPNGFile(filename, b);
     } else if (ext == ".tif" || ext == ".tiff") {
+        // The quick reader takes uncompressed pictures of up to 8 bits a
+        // sample; compressed and 16-bit ones go to the full TIFF reader.
         ReadTiffFile(filename, b);
+        if (b.Width() == 0 || b.Height() == 0) readGraphic();
     } else {
         try {
             LoadBMPFile(filename, b);

@@ -3,6 +3,8 @@
 // pipeline, the read-outs and the overlays.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QTest>
 #include <memory>
@@ -176,6 +178,29 @@ TEST_F(StillPaneTest, BmpAndTiffLoadThroughTheirReaders) {
     // ".tiff" goes to the TIFF reader as ".tif" does.
     ASSERT_TRUE(WriteTiffFile(dir.file("p.tiff"), b));
     EXPECT_EQ(load(dir.file("p.tiff")).Height(), 20);
+}
+
+// Pictures the quick TIFF reader leaves aside (16 bits a sample, deflate)
+// come from the full TIFF reader, with ImageMagick's pixels.
+TEST_F(StillPaneTest, SixteenBitAndCompressedTiffShowTheirPixels) {
+    if (!orvtest::HaveTool("convert")) GTEST_SKIP() << "needs ImageMagick";
+    for (const char* opts : {"-depth 16 -compress none", "-depth 8 -compress zip"}) {
+        SCOPED_TRACE(opts);
+        const std::string f = dir.file("g.tif");
+        ASSERT_EQ(std::system(("convert -size 40x30 gradient:red-blue " + std::string(opts) + " -type TrueColor '" + f +
+                               "'").c_str()),
+                  0);
+        auto& p = load(f);
+        ASSERT_EQ(p.img->Width(), 40);
+        ASSERT_EQ(p.img->Height(), 30);
+        TBitmap& shown = p.img->Picture().Bitmap();
+        // Top row red, bottom row blue.
+        const TColor top = shown.GetPixel(20, 0), bottom = shown.GetPixel(20, 29);
+        EXPECT_GT(GetRValue(top), 240);
+        EXPECT_LT(GetBValue(top), 15);
+        EXPECT_GT(GetBValue(bottom), 240);
+        EXPECT_LT(GetRValue(bottom), 15);
+    }
 }
 
 TEST_F(StillPaneTest, FourRightTurnsComeBackToTheStart) {
