@@ -1,5 +1,7 @@
 #include "shell/NVNamingDialog.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 #include "platform/base/Dialogs.h"
@@ -85,7 +87,8 @@ TLabel* DialogLabel(TWinControl* parent, const std::string& text, int x, int y) 
 }
 
 bool DialogKeyDown(TForm* form, TButton* ok, TButton* cancel, WORD& key, TShiftState shift) {
-    if (shift & (ssAlt | ssCtrl)) return false;
+    // An open list or menu keeps its own Enter and Escape.
+    if (shift & (ssAlt | ssCtrl) || QApplication::activePopupWidget()) return false;
     TButton* target = nullptr;
     if (key == VK_RETURN) {
         target = dynamic_cast<TButton*>(form->ActiveControl());

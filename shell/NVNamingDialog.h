@@ -53,8 +53,8 @@ private:
 TLabel* DialogLabel(TWinControl* parent, const std::string& text, int x, int y);
 
 /// The keys of a dialog with a default and a cancel button: Enter presses
-/// the focused button or else `ok`, Escape presses `cancel`. True (and the
-/// key set to 0) when it took the key.
+/// the focused button or else `ok`, Escape presses `cancel`, unless a list
+/// or menu is open. True (and the key set to 0) when it took the key.
 bool DialogKeyDown(TForm* form, TButton* ok, TButton* cancel, WORD& key, TShiftState shift);
 
 /// Shows the dialog modally. True on "Ok", with the two typed texts in

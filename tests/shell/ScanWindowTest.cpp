@@ -6,7 +6,9 @@
 // devices.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -404,6 +406,39 @@ TEST_F(ScanWindow, FeederPagesAreNamedThroughTheDialogAndTheWindowStays) {
     EXPECT_EQ(w.Saved(), 11);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(diag.lines.empty() || diag.lines.back() != "twain disabled");
+}
+
+// Enter and Escape in an open list of choices pick or close the list; they
+// neither scan nor close the window.
+TEST_F(ScanWindow, KeysInAnOpenListStayThere) {
+    ResetDevice();
+    TNVScanWindow w(nullptr, *acq, acq->Enable());
+    w.Show();
+    int asked = 0;
+    auto unexpected = WhenShown<TNamingDialog>([&](TNamingDialog& d) {
+        ++asked;
+        Click(d.CancelButton());
+    });
+    TComboBox* mode = w.ModeBox();
+    ASSERT_EQ(mode->Text(), "Gray");
+    mode->SetDroppedDown(true);
+    QTest::qWait(20);
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    QWidget* rows = mode->Combo()->view();
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(w.Saved(), 0);
+    EXPECT_EQ(mode->Text(), "Color");
+    mode->SetDroppedDown(true);
+    QTest::qWait(20);
+    QTest::keyClick(mode->Combo()->view(), Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(mode->DroppedDown());
+    EXPECT_TRUE(std::filesystem::is_empty(photos.path()));
 }
 
 // The Camera button's entry: the window runs modally until closed, then the
