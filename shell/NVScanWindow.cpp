@@ -52,14 +52,14 @@ int nearest(const std::vector<std::string>& numbers, int want) {
     return best;
 }
 
-/// While a question is asked in the middle of a scan the cursor is the
-/// normal one.
-class TIdleCursor {
+/// The cursor of every window for a scope: busy while the device works,
+/// the normal one while a question is asked in the middle of a scan.
+class TScopedCursor {
 public:
-    TIdleCursor() : was_(Screen().Cursor()) { Screen().SetCursor(crDefault); }
-    ~TIdleCursor() { Screen().SetCursor(was_); }
-    TIdleCursor(const TIdleCursor&) = delete;
-    TIdleCursor& operator=(const TIdleCursor&) = delete;
+    explicit TScopedCursor(TCursor c) : was_(Screen().Cursor()) { Screen().SetCursor(c); }
+    ~TScopedCursor() { Screen().SetCursor(was_); }
+    TScopedCursor(const TScopedCursor&) = delete;
+    TScopedCursor& operator=(const TScopedCursor&) = delete;
 
 private:
     TCursor was_;
@@ -142,6 +142,7 @@ void TNVScanWindow::ChooseDevice(int index) {
     const std::string name = Device();
     if (!name.empty()) {
         try {
+            TScopedCursor busy(crHourGlass);
             TScanner s(name);
             auto listed = [&](const std::string& option) {
                 return s.HasOption(option) ? s.Choices(option) : std::vector<std::string>();
@@ -191,29 +192,27 @@ int TNVScanWindow::Scan() {
         TNVScanWindow& w;
         decltype(tNVAcquire::ChooseFolder) folder;
         decltype(tNVAcquire::NamingDialog) naming;
-        TCursor cursor;
         ~Restore() {
             w.acq_.ChooseFolder = std::move(folder);
             w.acq_.NamingDialog = std::move(naming);
-            Screen().SetCursor(cursor);
             w.scanning_ = false;
             w.updateButtons();
         }
-    } restore{*this, acq_.ChooseFolder, acq_.NamingDialog, Screen().Cursor()};
+    } restore{*this, acq_.ChooseFolder, acq_.NamingDialog};
     if (restore.folder)
         acq_.ChooseFolder = [ask = restore.folder](std::string& folder) {
-            TIdleCursor idle;
+            TScopedCursor idle(crDefault);
             return ask(folder);
         };
     if (restore.naming)
         acq_.NamingDialog = [ask = restore.naming](const std::string& caption, const std::string& prompt,
                                                    const std::string& prompt2, std::string& name, std::string& number) {
-            TIdleCursor idle;
+            TScopedCursor idle(crDefault);
             return ask(caption, prompt, prompt2, name, number);
         };
     scanning_ = true;
     updateButtons();
-    Screen().SetCursor(crHourGlass);
+    TScopedCursor busy(crHourGlass);
     const int n = acq_.Scan(device, settings);
     saved_ += n;
     return n;
