@@ -337,63 +337,59 @@ tNVSmartRect* tNVSizes::GetDim(int n) const {
 
 // ---------------------------------------------------------------- single dimensions
 
-void tNVSizes::DisplayX(int v) {
+// One axis of the layout: the value of a rect along it, its setter, and the
+// base sizes that record the display, the frame and the border along it.
+struct tNVSizes::Axis {
+    int (tNVSmartRect::*get)() const;
+    void (tNVSmartRect::*put)(int);
+    int BaseSizes::*display;
+    int BaseSizes::*frame;
+    int BaseSizes::*border;
+    int of(const tNVSmartRect& r) const { return (r.*get)(); }
+    void set(tNVSmartRect& r, int v) const { (r.*put)(v); }
+};
+
+const tNVSizes::Axis tNVSizes::kAcross{&tNVSmartRect::width, &tNVSmartRect::SetWidth, &BaseSizes::displayW,
+                                       &BaseSizes::frameW, &BaseSizes::borderX};
+const tNVSizes::Axis tNVSizes::kDown{&tNVSmartRect::height, &tNVSmartRect::SetHeight, &BaseSizes::displayH,
+                                     &BaseSizes::frameH, &BaseSizes::borderY};
+
+void tNVSizes::DisplayX(int v) { setDisplay(kAcross, v); }
+
+void tNVSizes::DisplayY(int v) { setDisplay(kDown, v); }
+
+void tNVSizes::setDisplay(const Axis& a, int v) {
     v = std::max(v, 16);
-    if (Display->width() == Frame->width()) {
-        Frame->SetWidth(v);
-        base_.frameW = toBase(v);
+    if (a.of(*Display) == a.of(*Frame)) {
+        a.set(*Frame, v);
+        base_.*a.frame = toBase(v);
     }
-    Display->SetWidth(v);
-    base_.displayW = toBase(v);
+    a.set(*Display, v);
+    base_.*a.display = toBase(v);
     // The frame is the display plus the border on both sides, whichever way
-    // the border is drawn (see BorderX and FrameX).
-    int64_t b2 = 2 * Abs64(Border->width());
-    if (int64_t(Frame->width()) - b2 != Display->width()) {
-        Frame->SetWidth(I32(v + b2));
-        base_.frameW = toBase(Frame->width());
+    // the border is drawn (see setBorder and setFrame).
+    int64_t b2 = 2 * Abs64(a.of(*Border));
+    if (int64_t(a.of(*Frame)) - b2 != a.of(*Display)) {
+        a.set(*Frame, I32(v + b2));
+        base_.*a.frame = toBase(a.of(*Frame));
     }
     Recalc();
 }
 
-void tNVSizes::DisplayY(int v) {
-    v = std::max(v, 16);
-    if (Display->height() == Frame->height()) {
-        Frame->SetHeight(v);
-        base_.frameH = toBase(v);
-    }
-    Display->SetHeight(v);
-    base_.displayH = toBase(v);
-    int64_t b2 = 2 * Abs64(Border->height());
-    if (int64_t(Frame->height()) - b2 != Display->height()) {
-        Frame->SetHeight(I32(v + b2));
-        base_.frameH = toBase(Frame->height());
-    }
-    Recalc();
-}
+void tNVSizes::BorderX(int v) { setBorder(kAcross, v); }
 
-void tNVSizes::BorderX(int v) {
-    if (v < 0 || (v == 0 && Border->width() < 0)) {
-        Display->SetWidth(I32(int64_t(Frame->width()) + 2 * int64_t(v)));
-        base_.displayW = toBase(Display->width());
-    } else {
-        Frame->SetWidth(I32(int64_t(Display->width()) + 2 * int64_t(v)));
-        base_.frameW = toBase(Frame->width());
-    }
-    Border->SetWidth(v);
-    base_.borderX = toBase(v);
-    PlacePan();
-}
+void tNVSizes::BorderY(int v) { setBorder(kDown, v); }
 
-void tNVSizes::BorderY(int v) {
-    if (v < 0 || (v == 0 && Border->height() < 0)) {
-        Display->SetHeight(I32(int64_t(Frame->height()) + 2 * int64_t(v)));
-        base_.displayH = toBase(Display->height());
+void tNVSizes::setBorder(const Axis& a, int v) {
+    if (v < 0 || (v == 0 && a.of(*Border) < 0)) {
+        a.set(*Display, I32(int64_t(a.of(*Frame)) + 2 * int64_t(v)));
+        base_.*a.display = toBase(a.of(*Display));
     } else {
-        Frame->SetHeight(I32(int64_t(Display->height()) + 2 * int64_t(v)));
-        base_.frameH = toBase(Frame->height());
+        a.set(*Frame, I32(int64_t(a.of(*Display)) + 2 * int64_t(v)));
+        base_.*a.frame = toBase(a.of(*Frame));
     }
-    Border->SetHeight(v);
-    base_.borderY = toBase(v);
+    a.set(*Border, v);
+    base_.*a.border = toBase(v);
     PlacePan();
 }
 
@@ -401,27 +397,16 @@ void tNVSizes::BevelY(int v) { Bevel->SetHeight(std::clamp(v, -2, 2)); }
 
 void tNVSizes::BevelX(int) {}
 
-void tNVSizes::FrameX(int v) {
-    v = std::max(v, 16);
-    Display->SetWidth(I32(v - 2 * Abs64(Border->width())));
-    base_.displayW = toBase(Display->width());
-    Frame->SetWidth(v);
-    base_.frameW = toBase(v);
-    CapPos->SetLocked(false);
-    CapSize->SetLocked(false);
-    Frame->SetLocked(false);
-    Border->SetLocked(false);
-    Display->SetWidth(I32(Frame->width() - 2 * Abs64(Border->width())));
-    Display->SetHeight(I32(Frame->height() - 2 * Abs64(Border->height())));
-    Recalc();
-}
+void tNVSizes::FrameX(int v) { setFrame(kAcross, v); }
 
-void tNVSizes::FrameY(int v) {
+void tNVSizes::FrameY(int v) { setFrame(kDown, v); }
+
+void tNVSizes::setFrame(const Axis& a, int v) {
     v = std::max(v, 16);
-    Display->SetHeight(I32(v - 2 * Abs64(Border->height())));
-    base_.displayH = toBase(Display->height());
-    Frame->SetHeight(v);
-    base_.frameH = toBase(v);
+    a.set(*Display, I32(v - 2 * Abs64(a.of(*Border))));
+    base_.*a.display = toBase(a.of(*Display));
+    a.set(*Frame, v);
+    base_.*a.frame = toBase(v);
     CapPos->SetLocked(false);
     CapSize->SetLocked(false);
     Frame->SetLocked(false);

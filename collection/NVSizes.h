@@ -188,6 +188,12 @@ public:
     const std::unique_ptr<tNVSmartRect> CapSize;
 
 private:
+    struct Axis;
+    static const Axis kAcross, kDown;
+    /// DisplayX/Y, BorderX/Y and FrameX/Y along one axis.
+    void setDisplay(const Axis& a, int v);
+    void setBorder(const Axis& a, int v);
+    void setFrame(const Axis& a, int v);
     int toBase(int v) const;
     TPoint area() const;
     int envBorder() const;
