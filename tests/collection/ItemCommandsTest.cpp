@@ -19,26 +19,11 @@
 
 using namespace orv;
 using orvtest::ListWorld;
+using orvtest::Names;
+using orvtest::Pic;
+using orvtest::Sub;
 
 namespace {
-
-tNVPlayItem* Pic(tNVPlayList& list, const std::string& name, const std::string& file = "") {
-    return new tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list, "General",
-                               name);
-}
-
-tNVPlayItemPL* Sub(tNVPlayList& list, const std::string& name) {
-    auto* p = new tNVPlayItemPL(list.Environment, "", &list, "General", name);
-    p->SubList->Embedded = true;
-    p->SubList->ReadFlag = true;
-    return p;
-}
-
-std::vector<std::string> Names(const tNVPlayList& l) {
-    std::vector<std::string> v;
-    for (auto* i : l.Items()) v.push_back(i->Name);
-    return v;
-}
 
 /// A progress panel that says cancelled once it has been moved `after` times.
 struct CancelAfter : IProgress {

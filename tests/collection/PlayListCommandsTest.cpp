@@ -13,32 +13,16 @@ using namespace orv;
 using orvtest::Kinds;
 using orvtest::ListWorld;
 using orvtest::Named;
+using orvtest::Names;
+using orvtest::Pic;
+using orvtest::Sub;
 
 namespace {
-
-tNVPlayItem* Pic(tNVPlayList& list, const std::string& name, const std::string& file = "") {
-    return new tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list, "General",
-                               name);
-}
-
-/// A playlist written inside its parent's file (saving it writes nothing here).
-tNVPlayItemPL* Sub(tNVPlayList& list, const std::string& name) {
-    auto* p = new tNVPlayItemPL(list.Environment, "", &list, "General", name);
-    p->SubList->Embedded = true;
-    p->SubList->ReadFlag = true;
-    return p;
-}
 
 tNVPlayItemPLdir* Dir(ListWorld& w, const std::string& folder, const std::string& name) {
     auto* d = new tNVPlayItemPLdir(&w.env, "", folder, w.root.get(), "General", name);
     d->SubList->ReadFlag = true;
     return d;
-}
-
-std::vector<std::string> Names(const tNVPlayList& l) {
-    std::vector<std::string> v;
-    for (auto* i : l.Items()) v.push_back(i->Name);
-    return v;
 }
 
 }  // namespace

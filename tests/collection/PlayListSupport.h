@@ -76,6 +76,28 @@ inline std::vector<std::string> Kinds(const orv::tNVPlayList& list) {
     return v;
 }
 
+/// A picture item of `list` (its file "/pics/<name>.jpg" unless given).
+inline orv::tNVPlayItem* Pic(orv::tNVPlayList& list, const std::string& name, const std::string& file = "") {
+    return new orv::tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list,
+                                    "General", name);
+}
+
+/// A playlist written inside its parent's file (saving it writes nothing
+/// of its own).
+inline orv::tNVPlayItemPL* Sub(orv::tNVPlayList& list, const std::string& name) {
+    auto* p = new orv::tNVPlayItemPL(list.Environment, "", &list, "General", name);
+    p->SubList->Embedded = true;
+    p->SubList->ReadFlag = true;
+    return p;
+}
+
+/// The names of a list's items, in order.
+inline std::vector<std::string> Names(const orv::tNVPlayList& list) {
+    std::vector<std::string> v;
+    for (const orv::tNVPlayItem* item : list.Items()) v.push_back(item->Name);
+    return v;
+}
+
 inline orv::tNVPlayItem* Named(const orv::tNVPlayList& list, const std::string& name) {
     for (orv::tNVPlayItem* item : list.Items())
         if (item->Name == name) return item;

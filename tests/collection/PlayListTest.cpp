@@ -12,13 +12,9 @@ using namespace orv;
 using orvtest::Kinds;
 using orvtest::ListWorld;
 using orvtest::Named;
+using orvtest::Pic;
 
 namespace {
-
-tNVPlayItem* Pic(tNVPlayList& list, const std::string& name, const std::string& file = "") {
-    return new tNVPlayItemJPEG(list.Environment, file.empty() ? "/pics/" + name + ".jpg" : file, &list, "General",
-                               name);
-}
 
 tNVPlayItemPL* Sub(tNVPlayList& list, const std::string& name, const std::string& file = "") {
     return new tNVPlayItemPL(list.Environment, file, &list, "General", name);
@@ -602,7 +598,6 @@ tNVPlayItemPLdir* OpenFolder(ListWorld& w, const std::string& dir, const std::st
     f->SubList->Toggle(false, false);
     return f;
 }
-
 
 }  // namespace
 
