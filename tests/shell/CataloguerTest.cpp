@@ -30,6 +30,7 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
 #include "shell/NVDirectoryCat.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -187,11 +188,7 @@ protected:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
         ::tzset();
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 800, 600);
         env->mainform = form.get();

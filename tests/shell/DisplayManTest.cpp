@@ -35,6 +35,7 @@
 #include "platform/ui/Image.h"
 #include "viewer/NVDiagBox.h"
 #include "platform/ui/ListBox.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -44,11 +45,7 @@ namespace {
 class DisplayMan : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 900, 700);
         env->mainform = form.get();

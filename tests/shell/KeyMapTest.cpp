@@ -27,6 +27,7 @@
 #include "shell/adjustbar.h"
 #include "shell/keymap.h"
 #include "shell/panemenu.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -36,11 +37,7 @@ namespace {
 class KeyMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 900, 700);
         form->KeyPreview = true;

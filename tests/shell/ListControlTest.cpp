@@ -21,6 +21,7 @@
 #include "shell/NVBigNav.h"
 #include "shell/NVListControl.h"
 #include "shell/NVListMan.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVPlayControl.h"
 
@@ -31,11 +32,7 @@ namespace {
 class ListControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         env->OnRequest = [this](TObject*, int code) { log.push_back("REQ " + std::to_string(code)); };
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 900, 200);

@@ -21,6 +21,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVPanelMan.h"
 #include "shell/panemenu.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -31,11 +32,7 @@ namespace {
 class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 900, 700);
         env->mainform = form.get();

@@ -26,6 +26,7 @@
 #include "shell/panemenu.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
@@ -72,11 +73,7 @@ struct FakePicture : tNVPicture {
 class Requests : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        env = std::make_unique<tNVEnvironment>(nullptr);
-        env->Settingup = false;
+        env = shelltest::NewEnvironment();
         lm = std::make_unique<tNVListManager>(env.get());
     }
     void TearDown() override {
