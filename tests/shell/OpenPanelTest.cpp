@@ -31,6 +31,7 @@
 #include "shell/frameopen.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "collection/NVPicture.h"
 #include "viewer/NVViewerClasses.h"
@@ -230,13 +231,6 @@ TEST(OpenPanelMasks, ExtensionListsOfAMask) {
 
 namespace {
 
-void writeJpeg(const std::string& path) {
-    TBitmap bmp(8, 8);
-    TJPEGImage jpeg;
-    jpeg.AssignBitmap(bmp);
-    jpeg.SaveToFile(path);
-}
-
 std::set<std::string> filesOf(tNVPlayList& list) {
     std::set<std::string> out;
     for (tNVPlayItem* i : list.Items()) {
@@ -263,7 +257,7 @@ TEST(OpenPanelTrawl, ATrawlMakesTheCatalogAndSavesAPlaylistOfTheMaskedFiles) {
     std::filesystem::create_directories(tree.file("docs"));
     const std::set<std::string> pictures = {tree.file("top.jpg"), tree.file("2025/a.jpg"),
                                             tree.file("2025/summer/b.jpg"), tree.file("2025/summer/c.jpg")};
-    for (const std::string& p : pictures) writeJpeg(p);
+    for (const std::string& p : pictures) shelltest::WriteJpeg(p, 8, 8, 0);
     orvtest::WriteFile(tree.file("docs/readme.txt"), "text");
     orvtest::WriteFile(tree.file("2025/list.zelpl"), "");
 

@@ -27,6 +27,7 @@
 #include "shell/NVTreeList.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVPictPane.h"
 #include "viewer/NVViewerClasses.h"
@@ -34,15 +35,6 @@
 using namespace orv;
 
 namespace {
-
-void writeJpeg(const std::string& path, int w, int h, TColor colour) {
-    TBitmap bmp(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) bmp.SetPixel(x, y, colour);
-    TJPEGImage jpeg;
-    jpeg.AssignBitmap(bmp);
-    jpeg.SaveToFile(path);
-}
 
 bool near(TColor a, TColor b) {
     for (int shift = 0; shift <= 16; shift += 8)
@@ -66,7 +58,7 @@ TEST(OpenToPlay, AFoldersPicturesAreSavedShownAndPlayedByAClick) {
     } pictures[] = {{"red.jpg", 64, 48, 0x0000FF}, {"green.JPG", 80, 60, 0x00FF00}, {"blue.jpeg", 40, 30, 0xFF0000}};
     TStringList files;
     for (const Picture& p : pictures) {
-        writeJpeg(dir.file(p.name), p.w, p.h, p.colour);
+        shelltest::WriteJpeg(dir.file(p.name), p.w, p.h, p.colour);
         files.Add(dir.file(p.name));
     }
     files.Add(dir.file("notes"));  // no extension: played by another program

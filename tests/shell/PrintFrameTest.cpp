@@ -33,6 +33,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/frameprintunit.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/PdfCheck.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
@@ -40,16 +41,6 @@
 using namespace orv;
 
 namespace {
-
-void writeJpeg(const std::string& path, int w, int h, TColor colour) {
-    TBitmap bmp(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) bmp.SetPixel(x, y, colour);
-    TJPEGImage jpeg;
-    jpeg.CompressionQuality = 100;
-    jpeg.AssignBitmap(bmp);
-    jpeg.SaveToFile(path);
-}
 
 /// The list manager with its print frame over a picture area, the real
 /// viewer, a PDF printer of 8 by 11 inches at 600 pixels per inch.
@@ -99,7 +90,7 @@ public:
         std::vector<tNVPlayItem*> made;
         for (size_t i = 0; i < colours.size(); ++i) {
             const std::string name = "p" + std::to_string(i);
-            writeJpeg(dir.file(name + ".jpg"), 80, 60, colours[i]);
+            shelltest::WriteJpeg(dir.file(name + ".jpg"), 80, 60, colours[i], 100);
             auto* item = new tNVPlayItemJPEG(&env, dir.file(name + ".jpg"), lm->RootPlaylist(), "General", name);
             made.push_back(item);
             lm->ContentsPanel()->SelectedItems()->push_back(item);

@@ -139,14 +139,6 @@ std::string PercentDecode(const std::string& s) {
     return out;
 }
 
-void WriteJpeg(const std::string& path, int w, int h, TColor colour) {
-    TBitmap bmp(w, h);
-    bmp.Fill(colour);
-    TJPEGImage jpeg;
-    jpeg.AssignBitmap(bmp);
-    jpeg.SaveToFile(path);
-}
-
 // The publishing commands on files of the temporary folder, with a desktop
 // opener that records what it is given.
 class Publish : public shelltest::PictureAreaWorld {
@@ -160,7 +152,7 @@ protected:
         guard.Set("PATH", bin + ":/usr/bin:/bin");
     }
     tNVPlayItem* picture(const std::string& name, int w = 400, int h = 300, TColor c = 0x808080) {
-        WriteJpeg(dir.file(name), w, h, c);
+        shelltest::WriteJpeg(dir.file(name), w, h, c);
         return MakeFileItem(tNVFileKind::Picture, env.get(), dir.file(name), list->SubList.get(),
                             ChangeFileExt(name, ""));
     }

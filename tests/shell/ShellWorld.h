@@ -1,14 +1,15 @@
 #pragma once
-// Worlds the shell tests share: an environment with the collection's
-// classes, a list manager over a picture area with the real panes and a
-// playlist of files in a temporary folder, and a list manager with a form
-// for the keyword controls.
+// What the shell tests share: picture files of one colour, an environment
+// with the collection's classes, a list manager over a picture area with
+// the real panes and a playlist of files in a temporary folder, and a list
+// manager with a form for the keyword controls.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "collection/NVPlayItemKinds.h"
 #include "collection/NVPlayList.h"
 #include "collection/NVRepository.h"
+#include "imaging/jpegex.h"
+#include "platform/base/Bitmap.h"
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
@@ -31,6 +34,17 @@
 namespace shelltest {
 
 using namespace orv;
+
+/// Writes a `w` x `h` JPEG file of one colour, at `quality` (0: the
+/// encoder's default).
+inline void WriteJpeg(const std::string& path, int w, int h, TColor colour, int quality = 0) {
+    TBitmap bmp(w, h);
+    bmp.Fill(colour);
+    TJPEGImage jpeg;
+    if (quality > 0) jpeg.CompressionQuality = static_cast<uint8_t>(quality);
+    jpeg.AssignBitmap(bmp);
+    jpeg.SaveToFile(path);
+}
 
 /// A new environment with the bitmap canvases, the collection's classes and
 /// the item kinds registered, not setting up.
