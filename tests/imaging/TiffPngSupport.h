@@ -12,25 +12,13 @@
 
 #include "platform/base/Bitmap.h"
 #include "platform/base/Color.h"
+#include "tests/support/TestEnv.h"
 
 namespace tiffpng {
 
 /// Runs a shell command and returns its standard output; `rc` gets the
 /// exit status.
-inline std::string Sh(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) {
-        if (rc) *rc = -1;
-        return out;
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    if (rc) *rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
-}
+inline std::string Sh(const std::string& cmd, int* rc = nullptr) { return orvtest::Capture(cmd, rc); }
 
 /// Runs a command, failing the test when it does not succeed.
 inline void RunTool(const std::string& cmd) {

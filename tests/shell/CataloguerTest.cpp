@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTest>
@@ -40,22 +39,10 @@ namespace {
 const std::string DD(1, '\xDD'), DE(1, '\xDE'), DB(1, '\xDB'), C7(1, '\xC7'), C6(1, '\xC6');
 
 std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int rc = ::pclose(p);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    return orvtest::Capture(command, status);
 }
 
-std::string shq(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string shq(const std::string& s) { return orvtest::ShellQuote(s); }
 
 bool caseFoldedLess(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());

@@ -56,24 +56,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Sh(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+using orvtest::Capture;
+std::string Q(const std::string& s) { return orvtest::ShellQuote(s); }
 
-std::string Q(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+std::string Identify(const std::string& f) {
+    return Capture("identify -format '%m %w %h' " + Q(f) + " 2>/dev/null");
 }
-
-std::string Identify(const std::string& f) { return Sh("identify -format '%m %w %h' " + Q(f) + " 2>/dev/null"); }
 
 bool HaveTools() {
     return orvtest::HaveTool("convert") && orvtest::HaveTool("identify") && orvtest::HaveTool("exiv2");
@@ -182,7 +170,7 @@ TEST_F(Output, BatchSizeAndConvertWriteSizedCopiesKeepingTheMetadata) {
         EXPECT_EQ(Identify(copy->FileName), rows[k].identify) << k;
         EXPECT_TRUE(copy->SizesText.empty());
     }
-    const std::string meta = Sh("exiv2 -pa " + Q(dir.file("Sized Copy of big photo.jpg")) + " 2>/dev/null");
+    const std::string meta = Capture("exiv2 -pa " + Q(dir.file("Sized Copy of big photo.jpg")) + " 2>/dev/null");
     EXPECT_NE(meta.find("Exif.Image.Make"), std::string::npos) << meta;
     EXPECT_NE(meta.find("Canon"), std::string::npos) << meta;
     EXPECT_NE(meta.find("A harbour"), std::string::npos) << meta;
@@ -479,7 +467,7 @@ TEST_F(Output, TwentyFivePicturesMakeThreeThumbnailPagesOfFourByThree) {
     // the last page picture 24 and white cells after it.
     const int cw = env->thumbcellx, ch = env->thumbcelly, gap = env->minspace;
     auto red = [&](const std::string& f, int column, int row) {
-        const std::string px = Sh("convert " + Q(dir.file(f)) + "'[1x1+" + std::to_string(column * (cw + gap) + 32) +
+        const std::string px = Capture("convert " + Q(dir.file(f)) + "'[1x1+" + std::to_string(column * (cw + gap) + 32) +
                                   "+" + std::to_string(row * (ch + gap) + 24) + "]' -format '%[fx:int(255*r)] %[fx:int(255*g)]' info:");
         return px;
     };
@@ -518,7 +506,7 @@ TEST_F(Output, TheWallpaperBitmapIsSetThroughTheDesktopsTool) {
         lm->SetDesktopWallpaper();
         EXPECT_TRUE(dialogs.Log().empty()) << dialogs.Log().front().text;
     }
-    const std::string uri = Sh("gsettings get org.gnome.desktop.background picture-uri");
+    const std::string uri = Capture("gsettings get org.gnome.desktop.background picture-uri");
     EXPECT_EQ(uri, "'" + FileUrl(bmp) + "'\n");
     const std::string size = Identify(bmp);
     EXPECT_EQ(size.substr(0, 3), "BMP");

@@ -109,22 +109,9 @@ TEST(HelpProject, NoValueBreaksItsLine) {
 
 
 // Runs a command and gives back what it wrote (output and errors).
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+std::string RunCommand(const std::string& command) { return orvtest::Capture(command + " 2>&1"); }
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+std::string Quote(const std::string& s) { return orvtest::ShellQuote(s); }
 
 std::string PercentDecode(const std::string& s) {
     std::string out;

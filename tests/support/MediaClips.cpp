@@ -21,17 +21,6 @@ namespace orvtest {
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 pid_t g_pulse = 0;
 
 void StopSoundServer() {
@@ -43,19 +32,6 @@ void StopSoundServer() {
 }
 
 }  // namespace
-
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* f = ::popen(command.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    ::pclose(f);
-    return out;
-}
 
 bool MakeMovie(const std::string& path, int frames, int w, int h, bool sound) {
     if (!HaveTool("ffmpeg")) return false;
@@ -69,14 +45,14 @@ bool MakeMovie(const std::string& path, int frames, int w, int h, bool sound) {
     else
         cmd += " -c:v mpeg4 -q:v 2";
     if (sound) cmd += mpg ? " -c:a mp2 -shortest" : " -c:a pcm_s16le -shortest";
-    cmd += " " + Quote(path) + " </dev/null";
+    cmd += " " + ShellQuote(path) + " </dev/null";
     return Run(cmd);
 }
 
 bool MakeTone(const std::string& path, double seconds) {
     if (!HaveTool("ffmpeg")) return false;
     return Run("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" +
-               std::to_string(seconds) + " " + Quote(path) + " </dev/null");
+               std::to_string(seconds) + " " + ShellQuote(path) + " </dev/null");
 }
 
 void MakeMidi(const std::string& path, int notes) {
@@ -105,20 +81,20 @@ void MakeMidi(const std::string& path, int notes) {
 int CountFrames(const std::string& path) {
     const std::string out = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                                     "stream=nb_read_frames -of csv=p=0 " +
-                                    Quote(path));
+                                    ShellQuote(path));
     return std::atoi(out.c_str());
 }
 
 double Duration(const std::string& path) {
     const std::string out =
-        Capture("ffprobe -v error -show_entries format=duration -of csv=p=0 " + Quote(path));
+        Capture("ffprobe -v error -show_entries format=duration -of csv=p=0 " + ShellQuote(path));
     return std::atof(out.c_str());
 }
 
 std::vector<uint8_t> FrameRgb(const std::string& path, int index, int w, int h) {
     const std::string raw = path + ".frame.rgb";
-    const bool ok = Run("ffmpeg -v error -y -i " + Quote(path) + " -vf 'select=eq(n\\," + std::to_string(index) +
-                        ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quote(raw) + " </dev/null");
+    const bool ok = Run("ffmpeg -v error -y -i " + ShellQuote(path) + " -vf 'select=eq(n\\," + std::to_string(index) +
+                        ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 " + ShellQuote(raw) + " </dev/null");
     std::vector<uint8_t> out;
     if (!ok) return out;
     const std::string bytes = ReadFile(raw);

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace orvtest {
+#include "tests/support/TestEnv.h"
 
-/// Runs a shell command line made by the test (fixed texts and test paths
-/// only); true when it exits with 0.
-bool Run(const std::string& command);
-/// The standard output of a command line made by the test.
-std::string Capture(const std::string& command);
+namespace orvtest {
 
 /// Makes `path` with ffmpeg: `frames` frames of the moving test pattern at
 /// 25 a second, `w` x `h`, in the codec the extension chooses (".mpg":

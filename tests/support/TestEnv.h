@@ -42,6 +42,16 @@ bool HaveTool(const std::string& name);
 /// Writes an executable shell script: "#!/bin/sh" and `body`.
 void WriteScript(const std::string& path, const std::string& body);
 
+/// Runs a shell command line made by the test (fixed texts and test paths
+/// only); true when it exits with 0.
+bool Run(const std::string& command);
+/// The standard output of a command line made by the test; `status` (when
+/// given) gets its exit status, -1 when it could not run or was killed.
+std::string Capture(const std::string& command, int* status = nullptr);
+/// `s` as one word of a shell command line: in single quotes, a quote in
+/// it written as '\''.
+std::string ShellQuote(const std::string& s);
+
 /// Sets environment variables for one test and puts the old values back
 /// when it goes.
 class EnvGuard {

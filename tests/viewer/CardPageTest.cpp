@@ -16,14 +16,7 @@ using orv::tNVCardPageInput;
 
 // What xmllint --html --noout prints for the file (empty: nothing).
 std::string Xmllint(const std::string& path) {
-    std::string cmd = "xmllint --html --noout '" + path + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
+    return orvtest::Capture("xmllint --html --noout '" + path + "' 2>&1");
 }
 
 struct ThreeCards : testing::Test {

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "platform/base/RtfParser.h"
+#include "tests/support/TestEnv.h"
 
 namespace orvtest {
 
@@ -123,14 +123,9 @@ std::vector<std::string> HtmlParagraphs(const std::string& html) {
 
 std::vector<std::string> UnrtfParagraphs(const std::string& path) {
     std::vector<std::string> out;
-    std::string cmd = "unrtf --text '" + path + "' 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    if (pclose(p) != 0) return out;
+    int status = 0;
+    std::string text = orvtest::Capture("unrtf --text '" + path + "' 2>/dev/null", &status);
+    if (status != 0) return out;
     if (!ValidUtf8(text)) {
         std::string u;
         for (unsigned char c : text) orv::AppendUtf8(u, c);
