@@ -30,10 +30,10 @@ Volume vol(const std::string& root, const std::string& label, const std::string&
     return v;
 }
 
-class EnvFilesTest : public ::testing::Test {
+class EnvFilesTest : public orvtest::FreshHomeTest {
 protected:
     void SetUp() override {
-        orvtest::PointHomeAt(dir.path());
+        FreshHomeTest::SetUp();
         home = dir.path();
         docs = home + "/Documents";
         ::mkdir(docs.c_str(), 0755);
@@ -46,14 +46,12 @@ protected:
                       vol(home + "/cd", "", "u-cd", true)};
         tNVEnvironment::tempcounter = 0;
     }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
 
     bool exists(const std::string& p) {
         struct stat st{};
         return ::lstat(p.c_str(), &st) == 0;
     }
 
-    orvtest::TempDir dir;
     std::string home, docs, data;
     FakeVolumes fake;
 };

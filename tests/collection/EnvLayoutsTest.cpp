@@ -20,12 +20,7 @@ using namespace orv;
 
 namespace {
 
-class EnvLayoutsTest : public ::testing::Test {
-protected:
-    void SetUp() override { orvtest::PointHomeAt(dir.path()); }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
-    orvtest::TempDir dir;
-};
+class EnvLayoutsTest : public orvtest::FreshHomeTest {};
 
 struct Sink : tNVDiagSink {
     std::vector<std::string> lines;

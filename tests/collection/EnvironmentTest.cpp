@@ -14,12 +14,7 @@ using namespace orv;
 
 namespace {
 
-class EnvironmentTest : public ::testing::Test {
-protected:
-    void SetUp() override { orvtest::PointHomeAt(dir.path()); }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
-    orvtest::TempDir dir;
-};
+class EnvironmentTest : public orvtest::FreshHomeTest {};
 
 struct Sink : tNVDiagSink {
     std::vector<std::string> lines;

@@ -39,11 +39,8 @@ public:
     int Height() const override { return height; }
 };
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public orvtest::FreshHomeTest {
 protected:
-    void SetUp() override { orvtest::PointHomeAt(dir.path()); }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
-
     /// Writes values straight into one hive.
     void hive(HKEY root, const std::map<std::string, int>& ints,
               const std::map<std::string, std::string>& strs = {}) {
@@ -55,7 +52,6 @@ protected:
         r.CloseKey();
     }
 
-    orvtest::TempDir dir;
     TRegistry reg;
 };
 

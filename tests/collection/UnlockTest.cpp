@@ -10,11 +10,8 @@ using namespace orv;
 
 namespace {
 
-class UnlockTest : public ::testing::Test {
+class UnlockTest : public orvtest::FreshHomeTest {
 protected:
-    void SetUp() override { orvtest::PointHomeAt(dir.path()); }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
-
     /// An item whose five texts were scrambled with `key` under `number`.
     std::unique_ptr<tNVPlayItem> lockedItem(tNVEnvironment& env, int number, const std::string& key) {
         auto item = std::make_unique<tNVPlayItem>(&env, "", nullptr, "General", "");
@@ -29,8 +26,6 @@ protected:
         item->Locked = true;
         return item;
     }
-
-    orvtest::TempDir dir;
 };
 
 }  // namespace

@@ -13,12 +13,7 @@ using namespace orv;
 namespace {
 const char* kKey = "Software\\Harrowmere\\ZEL";
 
-class RegistryTest : public ::testing::Test {
-protected:
-    void SetUp() override { orvtest::PointHomeAt(dir.path()); }
-    void TearDown() override { orvtest::PointHomeAt(orvtest::TestHome() + "home"); }
-    orvtest::TempDir dir;
-};
+class RegistryTest : public orvtest::FreshHomeTest {};
 }  // namespace
 
 TEST_F(RegistryTest, HivesLiveWhereTheXdgFoldersSay) {

@@ -2,6 +2,8 @@
 // Test support: every test program runs with HOME and the XDG folders in a
 // fresh temporary folder (see TestMain.cpp), never the real home.
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +33,15 @@ private:
 /// Points HOME, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, XDG_DATA_HOME and
 /// XDG_CACHE_HOME below `root` (made when missing), and makes root/Documents.
 void PointHomeAt(const std::string& root);
+
+/// A fixture whose HOME and XDG folders are the fresh folder `dir` during
+/// each test, and a folder of the test home again after it.
+class FreshHomeTest : public ::testing::Test {
+protected:
+    void SetUp() override { PointHomeAt(dir.path()); }
+    void TearDown() override { PointHomeAt(TestHome() + "home"); }
+    TempDir dir;
+};
 
 /// Writes bytes to a file (test fixtures); aborts the test program on failure.
 void WriteFile(const std::string& path, const std::string& bytes);
