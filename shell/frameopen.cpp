@@ -1,5 +1,7 @@
 #include "shell/frameopen.h"
 
+#include <algorithm>
+
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVPlayItemKinds.h"
@@ -11,9 +13,12 @@
 #include "platform/base/SysUtils.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
 #include "shell/NVAcquire.h"
 #include "shell/NVDirectoryCat.h"
 #include "shell/NVExtPicker.h"
+#include "shell/NVScanWindow.h"
+#include "shell/myopendialog.h"
 
 namespace orv {
 
@@ -372,17 +377,42 @@ void Tframe11::tnvspeedbut4Click(TObject*) { Hide(); }
 
 void Tframe11::Button1Click(TObject*) {
     if (!env_) return;
-    TOpenDialogOptions opts;
-    opts.title = "Select files to open.";
-    opts.filter = env_->getfilterset(false);
-    opts.filterIndex = lastFilter_;
-    opts.initialDir = env_->initialdir;
-    opts.multiSelect = true;
-    env_->setstatus(opts.title + " (Use \"Select all\" or \"Trawl\" as speedy shortcuts");
-    if (!Dialogs().OpenDialog(opts) || opts.files.empty()) return;
+    TComponent* owner = dynamic_cast<TComponent*>(env_->mainform);
+    auto dialog = std::make_unique<Tmyopendialog>(owner);
+    dialog->Title = "Select files to open.";
+    // The type buttons' glyphs: the environment's item icons.
+    auto icons = std::make_unique<TImageList>(nullptr);
+    for (const auto& icon : env_->AIcons)
+        if (icon) {
+            icons->SetSize(icon->Width(), icon->Height());
+            break;
+        }
+    for (const auto& icon : env_->AIcons)
+        if (icon && icons->Add(*icon) < 0) icons->Add(TBitmap(icons->Width(), icons->Height()));
+    dialog->il = icons.get();
+    dialog->LoadHistory(env_->directories, env_->lastpl);
+    env_->setstatus(dialog->Title + " (Use \"Select all\" or \"Trawl\" as speedy shortcuts");
+    dialog->Filter = env_->getfilterset(false);
+    // Index 0 (nothing chosen yet) shows the first filter.
+    dialog->FilterIndex = std::max(lastFilter_, 1);
+    dialog->InitialDir = env_->initialdir;
+    dialog->MultiSelect = true;
+    dialog->trawl = false;
+    const bool chosen = dialog->Execute();
+    if (dialog->trawl) {
+        trawlFolder_ = dialog->myfolder;
+        env_->AddRecentFolder(trawlFolder_);
+        if (MessageDlg("Please confirm you would \nlike to start trawling from \n" + trawlFolder_ + "    ?",
+                       TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+            return;
+        // The eighth filter is "any"; the others count from the pictures.
+        Trawl(dialog->FilterIndex == 8 ? 12 : dialog->FilterIndex - 1);
+        return;
+    }
+    if (!chosen) return;
     files.Clear();
-    for (const std::string& f : opts.files) files.Add(f);
-    lastFilter_ = opts.filterIndex;
+    for (const std::string& f : dialog->Files) files.Add(f);
+    lastFilter_ = dialog->FilterIndex;
     if (files.Count() > 0) openFiles();
 }
 
@@ -441,7 +471,7 @@ int Tframe11::AutoBuildPL(tNVPlayItemCAT* cat, const std::string& mask) {
 
 void Tframe11::tnvspeedbut3Click(TObject* sender) {
     if (!acquire_) return;
-    acquire_->Enable(sender == this);
+    RunCamera(*acquire_, dynamic_cast<TComponent*>(env_->mainform), sender == this);
 }
 
 }  // namespace orv

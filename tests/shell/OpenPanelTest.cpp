@@ -5,7 +5,9 @@
 // that makes the catalog and saves a playlist of the masked files.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -28,9 +30,13 @@
 #include "platform/ui/FileCtrls.h"
 #include "platform/ui/Form.h"
 #include "shell/NVDisplayMan.h"
+#include "shell/NVAcquire.h"
+#include "shell/NVScanWindow.h"
 #include "shell/frameopen.h"
+#include "shell/myopendialog.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/AcquireFixture.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 #include "collection/NVPicture.h"
@@ -215,6 +221,79 @@ TEST_F(OpenPanel, AGroupBelowZeroTrawlsThePictures) {
     EXPECT_FALSE(env->playlistperfolder);
 }
 
+TEST_F(OpenPanel, TheDialogsFilesAreOpenedOnceEach) {
+    env->directories.Clear();
+    env->directories.Add(dir.path() + "/");
+    env->lastpl.Clear();
+    env->lastpl.Add("/lists/holiday.zelpl");
+    struct Status : tNVStatusLine {
+        void ShowStatus(const std::string& t) override { text = t; }
+        std::string text;
+    } status;
+    env->statuslabel = &status;
+    std::vector<std::string> seen;
+    Tmyopendialog::Script = [&](Tmyopendialog& d) {
+        seen = {d.Title, d.InitialDir, std::to_string(d.FilterIndex), d.FolderHistory()[0], d.PlaylistHistory()[0]};
+        EXPECT_EQ(d.Filter, env->getfilterset(false));
+        EXPECT_TRUE(d.MultiSelect);
+        d.Files = {dir.file("cat.png"), dir.file("Beach.JPG"), dir.file("cat.png")};
+        d.FilterIndex = 3;
+        return true;
+    };
+    frame->Button1Click(nullptr);
+    Tmyopendialog::Script = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"Select files to open.", dir.path() + "/", "1", dir.path() + "/",
+                                              "/lists/holiday.zelpl"}));
+    env->statuslabel = nullptr;
+    EXPECT_EQ(status.text, "Select files to open. (Use \"Select all\" or \"Trawl\" as speedy shortcuts");
+    EXPECT_EQ(opened(), (std::vector<std::string>{dir.file("Beach.JPG"), dir.file("cat.png")}));
+    EXPECT_EQ(requests, std::vector<int>{29});
+    EXPECT_EQ(frame->LastFilterIndex(), 3);
+    EXPECT_FALSE(frame->Visible());
+}
+
+TEST_F(OpenPanel, ACancelledDialogOpensNothing) {
+    Tmyopendialog::Script = [](Tmyopendialog& d) {
+        d.Files = {"/somewhere/a.jpg"};
+        return false;
+    };
+    frame->Button1Click(nullptr);
+    Tmyopendialog::Script = nullptr;
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(frame->LastFilterIndex(), 0);
+    EXPECT_TRUE(frame->Visible());
+}
+
+TEST_F(OpenPanel, TrawlFromTheDialogAsksAndMapsItsFilter) {
+    struct Case {
+        int filterIndex;
+        bool confirm;
+        int group;  // -1: no trawl
+    } const cases[] = {{8, true, 11}, {3, true, 2}, {1, true, 0}, {0, true, 0}, {3, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterIndex);
+        env->selectedlist = "unchanged";
+        Tmyopendialog::Script = [&c, this](Tmyopendialog& d) {
+            d.trawl = true;
+            d.myfolder = dir.path();
+            d.FilterIndex = c.filterIndex;
+            return false;
+        };
+        TScriptedDialogs dialogs;
+        dialogs.Plan(c.confirm ? mrYes : mrNo);
+        if (c.confirm) dialogs.Plan(mrNo);  // one playlist
+        frame->Button1Click(nullptr);
+        Tmyopendialog::Script = nullptr;
+        ASSERT_GE(dialogs.Log().size(), 1u);
+        EXPECT_EQ(dialogs.Log()[0].text,
+                  "Please confirm you would \nlike to start trawling from \n" + dir.path() + "    ?");
+        EXPECT_EQ(frame->TrawlFolder(), dir.path());
+        EXPECT_EQ(env->initialdir, dir.path() + "/");
+        EXPECT_EQ(env->selectedlist, c.group < 0 ? "unchanged" : frame->masks[size_t(c.group)]);
+        EXPECT_TRUE(requests.empty());
+    }
+}
+
 TEST(OpenPanelMasks, ExtensionListsOfAMask) {
     struct Case {
         const char* mask;
@@ -229,6 +308,63 @@ TEST(OpenPanelMasks, ExtensionListsOfAMask) {
     }
 }
 
+namespace {
+
+class OpenPanelCamera : public orvtest::AcquireFixture {
+protected:
+    void SetUp() override {
+        AcquireFixture::SetUp();
+        env->DiagListbox = &diag;
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 700, 560);
+        form->Show();
+        frame = new Tframe11(form.get());
+        frame->SetParent(form.get());
+        frame->SetUp(env.get());
+        frame->Show();
+    }
+    void TearDown() override {
+        env->DiagListbox = nullptr;
+        delete frame;
+        form.reset();
+        AcquireFixture::TearDown();
+    }
+    struct LogSink : tNVDiagSink {
+        void addstring(const std::string& s) override { lines.push_back(s); }
+        std::vector<std::string> lines;
+    } diag;
+    std::unique_ptr<TForm> form;
+    Tframe11* frame = nullptr;
+};
+
+}  // namespace
+
+// The Camera button opens the scan window of the devices; closing it
+// disables the source, and the next picture will ask for its name.
+TEST_F(OpenPanelCamera, TheCameraButtonRunsTheScanWindowUntilClosed) {
+    std::vector<std::string> shown;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        auto* window = w ? dynamic_cast<TNVScanWindow*>(TControl::FromWidget(w)) : nullptr;
+        if (!window || !window->Visible()) return;
+        watch.stop();
+        for (int i = 0; i < window->DeviceList()->Count(); ++i) shown.push_back(window->DeviceList()->Items()[i]);
+        window->Close();
+    });
+    watch.start();
+    QTest::mouseClick(frame->tnvspeedbut3->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(shown.empty()) << testing::PrintToString(diag.lines) << testing::PrintToString(messages());
+    EXPECT_EQ(shown[0], "test:0");
+    ASSERT_NE(frame->Acquisition(), nullptr);
+    EXPECT_TRUE(frame->Acquisition()->FirstPicture());
+    EXPECT_EQ(diag.lines, (std::vector<std::string>{"twain enabled", "twain disabled"}));
+    EXPECT_TRUE(messages().empty());
+}
+
+// Last: closing the main window ends the application's modal loops for the
+// rest of the run.
 namespace {
 
 std::set<std::string> filesOf(tNVPlayList& list) {
