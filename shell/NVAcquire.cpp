@@ -64,9 +64,12 @@ bool tNVAcquire::Acquire(const TBitmap& picture, int pending) {
     if (first_) {
         count_ = pending;
         std::string name = env_->picname;
-        if (photoFolder_.empty())
-            photoFolder_ = IncludeTrailingPathDelimiter(
-                tNVEnvironment::XdgUserDir("XDG_DOCUMENTS_DIR", "Documents"));
+        if (photoFolder_.empty()) {
+            // The documents folder, or home when there is none.
+            photoFolder_ = tNVEnvironment::XdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
+            if (!DirectoryExists(photoFolder_)) photoFolder_ = HomeDir();
+            photoFolder_ = IncludeTrailingPathDelimiter(photoFolder_);
+        }
         std::string folder = photoFolder_;
         if (!ChooseFolder || !ChooseFolder(folder)) return false;
         photoFolder_ = folder;

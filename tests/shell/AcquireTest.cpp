@@ -94,6 +94,19 @@ TEST_F(Acquire, FeederTenPagesAreNumberedAndTheNumberKept) {
     EXPECT_TRUE(messages().empty());
 }
 
+// Without a documents folder the folder choice starts at home.
+TEST_F(Acquire, WithoutDocumentsThePhotoFolderStartsAtHome) {
+    TempDir home;
+    EnvGuard g;
+    g.Set("HOME", home.path());
+    g.Set("XDG_CONFIG_HOME", home.file(".config"));
+    acq->Enable();
+    TBitmap picture(4, 4);
+    EXPECT_TRUE(acq->Acquire(picture, -1));
+    EXPECT_EQ(askedFolder, home.path() + "/");
+    EXPECT_TRUE(IsJpeg(photos.file("MyPics00.jpg")));
+}
+
 TEST_F(Acquire, StartSevenRunsPastTen) {
     typedNumber = "7";
     acq->Enable();
