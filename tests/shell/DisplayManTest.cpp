@@ -28,6 +28,7 @@
 #include "shell/NVPanelMan.h"
 #include "shell/SideFrames.h"
 #include "shell/frameopen.h"
+#include "shell/myopendialog.h"
 #include "shell/frame14splash.h"
 #include "shell/framekw.h"
 #include "shell/frameresizes.h"
@@ -402,14 +403,20 @@ TEST(OpenRoad, FileOpenHandsTheChosenFilesToTheOpeningRequest) {
         if (code != reqopenfiles) return handler(s, code);
         for (int i = 0; i < env.openfilelist.Count(); ++i) opened.push_back(env.openfilelist[i]);
     };
-    TScriptedDialogs dialogs;
-    dialogs.PlanOpen("/p/a.jpg\n/p/b c.jpg");
+    std::string filter;
+    bool answer = true;
+    Tmyopendialog::Script = [&](Tmyopendialog& d) {
+        filter = d.Filter;
+        d.Files = {"/p/a.jpg", "/p/b c.jpg"};
+        return answer;
+    };
     dm.group2click(2);
     EXPECT_EQ(opened, (std::vector<std::string>{"/p/a.jpg", "/p/b c.jpg"}));
-    EXPECT_NE(dialogs.LastOpen().filter.find("pictures ("), std::string::npos);
-    dialogs.PlanOpen("", 1, false);  // cancelled: nothing is opened
+    EXPECT_NE(filter.find("pictures ("), std::string::npos);
+    answer = false;  // cancelled: nothing is opened
     opened.clear();
     dm.group2click(2);
+    Tmyopendialog::Script = nullptr;
     EXPECT_TRUE(opened.empty());
     env.OnRequest = handler;
     dmp.reset();
