@@ -459,16 +459,32 @@ tNVPlayItem* tNVNodeListBox::Searchfor(const TStringList& patterns) {
 
 // ---------------------------------------------------------------- drawing
 
-void tNVNodeListBox::drawFileRow(int index, const TRect& r, TOwnerDrawState state) {
-    if (destroying_) return;
-    TCanvas& c = listbox->Canvas();
-    const TColor back = listbox->Color();
-    const TColor ink = listbox->EffectiveFont().Color;
+namespace {
+
+/// A row's canvas with its background and ink colours, once the row has been
+/// cleared to the background and the pen set to the ink.
+struct RowPaint {
+    TCanvas& c;
+    TColor back, ink;
+};
+
+RowPaint blankRow(TListBox& box, const TRect& r) {
+    TCanvas& c = box.Canvas();
+    const TColor back = box.Color();
+    const TColor ink = box.EffectiveFont().Color;
     c.Brush.Style = TBrushStyle::bsSolid;
     c.Brush.Color = back;
     c.Pen.Color = back;
     c.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
     c.Pen.Color = ink;
+    return {c, back, ink};
+}
+
+}  // namespace
+
+void tNVNodeListBox::drawFileRow(int index, const TRect& r, TOwnerDrawState state) {
+    if (destroying_) return;
+    auto [c, back, ink] = blankRow(*listbox, r);
     auto* node = static_cast<tnvNodeItem*>(listbox->Items().Objects(index));
     if (!node) return;
     if (!node->IsList()) {
@@ -511,14 +527,7 @@ void tNVNodeListBox::drawFileRow(int index, const TRect& r, TOwnerDrawState stat
 
 void tNVNodeListBox::drawTypeRow(int index, const TRect& r, TOwnerDrawState state) {
     if (destroying_) return;
-    TCanvas& c = listbox2->Canvas();
-    const TColor back = listbox2->Color();
-    const TColor ink = listbox2->EffectiveFont().Color;
-    c.Brush.Style = TBrushStyle::bsSolid;
-    c.Brush.Color = back;
-    c.Pen.Color = back;
-    c.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-    c.Pen.Color = ink;
+    auto [c, back, ink] = blankRow(*listbox2, r);
     c.Brush.Color = (state & odSelected) ? ink : back;
     c.Rectangle(r.Left + 5, r.Top + 2, r.Left + 13, r.Top + 10);
     c.Brush.Color = back;
