@@ -72,6 +72,19 @@ struct Scene {
         lm.reset();
         FreeStores(*env);
     }
+    /// The saved playlist `file` at the top of the root, its file read and
+    /// the list opened.
+    tNVPlayItem* openList(const std::string& file) {
+        tNVPlayList* root = lm->RootPlaylist();
+        auto* item = new tNVPlayItemPL(env.get(), file, root, "General", "big");
+        item->Toggle(root, false, false);
+        return item;
+    }
+    /// Frees a list openList made and rebuilds the rows without it.
+    void closeList(tNVPlayItem* item) {
+        lm->RootPlaylist()->FreeItem(item);
+        panel->Rebuild(false);
+    }
 };
 
 Scene& scene() {
@@ -99,15 +112,12 @@ void BM_OpenAndPaint(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     const std::string& file = playlistFile(n);
     Scene& s = scene();
-    tNVPlayList* root = s.lm->RootPlaylist();
     for (auto _ : st) {
-        auto* item = new tNVPlayItemPL(s.env.get(), file, root, "General", "big");
-        item->Toggle(root, false, false);  // reads the file and opens the list
+        tNVPlayItem* item = s.openList(file);
         s.panel->Rebuild(false);
         s.panel->FirstTree()->List()->ClientWidget()->grab();
         st.PauseTiming();
-        root->FreeItem(item);
-        s.panel->Rebuild(false);
+        s.closeList(item);
         settle();
         st.ResumeTiming();
     }
@@ -118,26 +128,20 @@ BENCHMARK(BM_OpenAndPaint)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kM
 void BM_RebuildRows(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     Scene& s = scene();
-    tNVPlayList* root = s.lm->RootPlaylist();
-    auto* item = new tNVPlayItemPL(s.env.get(), playlistFile(n), root, "General", "big");
-    item->Toggle(root, false, false);
+    tNVPlayItem* item = s.openList(playlistFile(n));
     for (auto _ : st) s.panel->Rebuild(false);
     st.counters["rows"] = s.panel->FirstTree()->List()->Count();
-    root->FreeItem(item);
-    s.panel->Rebuild(false);
+    s.closeList(item);
 }
 BENCHMARK(BM_RebuildRows)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintFirstPage(benchmark::State& st) {
     const int n = static_cast<int>(st.range(0));
     Scene& s = scene();
-    tNVPlayList* root = s.lm->RootPlaylist();
-    auto* item = new tNVPlayItemPL(s.env.get(), playlistFile(n), root, "General", "big");
-    item->Toggle(root, false, false);
+    tNVPlayItem* item = s.openList(playlistFile(n));
     s.panel->Rebuild(false);
     for (auto _ : st) s.panel->FirstTree()->List()->ClientWidget()->grab();
-    root->FreeItem(item);
-    s.panel->Rebuild(false);
+    s.closeList(item);
 }
 BENCHMARK(BM_PaintFirstPage)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
