@@ -1,7 +1,10 @@
 #pragma once
-// What the benchmark programs that run the program's windows or its
-// collection share before they start: the platform to run on and a home of
-// their own, so that nothing they write reaches the user's folders.
+// What the benchmark programs share: the platform to run on and a home of
+// their own for those that run the program's windows or its collection, so
+// that nothing they write reaches the user's folders, and the run of the
+// benchmarks themselves.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,5 +52,15 @@ public:
 private:
     std::string path_;
 };
+
+/// Runs the benchmarks the command line names, as Google Benchmark's own
+/// main does: 1 for a flag it does not know, else 0.
+inline int RunBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace orvbench

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchEnv.h"
 #include "bench/PpmWriter.h"
 #include "imaging/NVPixBuf.h"
 #include "platform/base/Bitmap.h"
@@ -83,11 +84,7 @@ inline int pictureJobsMain(int argc, char** argv, const orv::TNVPixBuf& (*source
         std::fprintf(stderr, "no job %s\n", argv[2]);
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
 
 }  // namespace orvbench

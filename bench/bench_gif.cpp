@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "imaging/NVGif.h"
 #include "platform/base/Streams.h"
 
@@ -56,9 +57,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvbench::RunBenchmarks(argc, argv);
 }

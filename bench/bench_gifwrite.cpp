@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchEnv.h"
 #include "imaging/NVGif.h"
 #include "imaging/NVGifReduce.h"
 #include "platform/base/Streams.h"
@@ -98,9 +99,5 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write-ppm") == 0) return writePpm(argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "--write-gif") == 0)
         return writeGif(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvbench::RunBenchmarks(argc, argv);
 }

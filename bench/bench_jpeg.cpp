@@ -28,6 +28,7 @@
 
 #include <jpeglib.h>
 
+#include "bench/BenchEnv.h"
 #include "imaging/NVExif.h"
 #include "imaging/jpegex.h"
 #include "imaging/msData.h"
@@ -281,9 +282,5 @@ int main(int argc, char** argv) {
         }
         return found > 0 ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvbench::RunBenchmarks(argc, argv);
 }
