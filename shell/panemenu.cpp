@@ -48,14 +48,16 @@ tNVMainMenu::tNVMainMenu(tNVEnvironment* env, TForm* form) : env_(env), form_(fo
     using M = tNVMainMenu;
 
     File1 = add(root, "File1", "&1.File", 0, false, nullptr);
-    add(File1, "Open1", "Open one or more files", 0, false, &M::Open1Click);
-    add(File1, "Acquireimagesfromcamerascanner1", "Acquire images from camera / scanner", 0, false,
+    // The ways to open files and acquire pictures show: nothing else in
+    // the window reaches the open panel, its dialog or the scanners.
+    add(File1, "Open1", "Open one or more files", 0, true, &M::Open1Click);
+    add(File1, "Acquireimagesfromcamerascanner1", "Acquire images from camera / scanner", 0, true,
         &M::Acquireimagesfromcamerascanner1Click);
     add(File1, "N1", "-", 0, false, nullptr);
     add(File1, "Makeanewplaylist1", "Make a new playlist", 0, false, &M::Makeanewplaylist1Click);
     add(File1, "Makeanewdatabase1", "Make a new database", 5, false, &M::Makeanewdatabase1Click);
     add(File1, "N2", "-", 0, false, nullptr);
-    add(File1, "Showtheopenstuffpanel1", "Use the advanced \"open\" panel", 0, false, &M::Showtheopenstuffpanel1Click);
+    add(File1, "Showtheopenstuffpanel1", "Use the advanced \"open\" panel", 0, true, &M::Showtheopenstuffpanel1Click);
     add(File1, "RecentDirectories1", "Recent Directories -", 0, false, &M::RecentDirectories1Click);
     add(File1, "Enterencryptionkey1", "Enter encryption key", 5, false, &M::Enterencryptionkey1Click);
     add(File1, "N3", "-", 0, false, nullptr);

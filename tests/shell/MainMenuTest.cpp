@@ -116,7 +116,12 @@ TEST_F(MainMenu, TopLevelCaptionsAndStartVisibility) {
         EXPECT_EQ(root->Items(i)->Visible(), shown[i]) << captions[i];
     }
     EXPECT_FALSE(at("build1")->Visible());
-    EXPECT_FALSE(at("Open1")->Visible());
+    // Opening files, acquiring and the open panel are the window's only
+    // ways to them: they show.
+    EXPECT_TRUE(at("Open1")->Visible());
+    EXPECT_TRUE(at("Acquireimagesfromcamerascanner1")->Visible());
+    EXPECT_TRUE(at("Showtheopenstuffpanel1")->Visible());
+    EXPECT_FALSE(at("Makeanewplaylist1")->Visible());
     EXPECT_TRUE(at("Addafoldertomonitor1")->Visible());
     EXPECT_FALSE(at("Showinfoblock1")->Visible());
     EXPECT_EQ(at("Packdatabase1")->Caption(), "\"Pack\" one or more databases.");
@@ -285,9 +290,11 @@ TEST_F(MainMenu, LetteringSkipsHiddenEntriesAndSeparatorsAndRunsOutAfterZ) {
         help->Add(extra);
     }
     menu->Letter();
-    EXPECT_EQ(at("Addafoldertomonitor1")->Caption(), "a.  Add a folder to monitor");
-    EXPECT_EQ(at("Quit1")->Caption(), "c.  Quit ");
-    EXPECT_EQ(at("Open1")->Caption(), "Open one or more files");
+    EXPECT_EQ(at("Open1")->Caption(), "a.  Open one or more files");
+    EXPECT_EQ(at("Makeanewplaylist1")->Caption(), "Make a new playlist");
+    EXPECT_EQ(at("Showtheopenstuffpanel1")->Caption(), "c.  Use the advanced \"open\" panel");
+    EXPECT_EQ(at("Addafoldertomonitor1")->Caption(), "d.  Add a folder to monitor");
+    EXPECT_EQ(at("Quit1")->Caption(), "f.  Quit ");
     EXPECT_EQ(at("Collage1")->Caption(), "a.  Collage (F3)");
     EXPECT_EQ(at("Renamethem1")->Caption(), "h.  Rename them -");
     EXPECT_EQ(at("addaprefix1")->Caption(), "c.  add a prefix");
