@@ -49,6 +49,8 @@ public:
 
     // ---- fields the item sets before loading ----
     bool thumbnailmode = false;
+    /// The load is only to learn the picture's size (see tnvPictPane).
+    bool sizeonly = false;
     bool quiet = false;
     bool altsizes = false;  ///< alternate-sizes (print and thumbnail cell) mode
     /// The picture shows the item's thumbnail (alternate) sizes text; the

@@ -306,6 +306,15 @@ const TBitmap* tNVPlayItem::geticon(bool large) {
 
 // ---------------------------------------------------------------- play
 
+void tNVPlayItem::LearnSize(TObject* sender) {
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{learningSize_};
+    learningSize_ = true;
+    Play(sender, true, false, false, true, false);
+}
+
 void tNVPlayItem::Play(TObject* sender, bool asNew, bool background, bool show, bool quiet, bool alternate) {
     (void)sender;
     tNVEnvironment* env = Environment;
@@ -368,6 +377,7 @@ void tNVPlayItem::Play(TObject* sender, bool asNew, bool background, bool show, 
     controller_ = c;
     controllers_.push_back(c);
     c->altsizes = alternate;
+    c->sizeonly = learningSize_;
     c->printlayout = alternate;  // only print pages lay items out in the alternate cell
     c->OnCleared = [this](TObject* s) { OnClearPic(s); };
     c->OnDeleted = [this](TObject* s, bool del) { OnDeletePic(s, del); };

@@ -146,6 +146,10 @@ public:
     virtual const TBitmap* geticon(bool large);
     /// Shows the item (see the class comment).
     virtual void Play(TObject* sender, bool asNew, bool background, bool show, bool quiet, bool alternate);
+    /// Plays the item once, not shown and quietly, so that SizesText holds
+    /// its own size: as Play(sender, true, false, false, true, false), but a
+    /// JPEG file's pixels are not decoded until its picture is drawn.
+    void LearnSize(TObject* sender);
     /// Hands a selection to the right list (beside or into this item).
     virtual bool Takeover(TObject* sender, const std::vector<tNVPlayItem*>& selection, bool into, bool copy,
                           bool refresh);
@@ -242,6 +246,8 @@ protected:
     tNVPicture* controller_ = nullptr;
     /// Every controller made by Play that still refers to this item.
     std::vector<tNVPicture*> controllers_;
+    /// Set while LearnSize plays the item.
+    bool learningSize_ = false;
 
 private:
     friend class tNVPlayList;

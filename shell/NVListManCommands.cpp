@@ -446,7 +446,7 @@ void tNVListManager::BatchSize(bool reset, int width, int height) {
             item->EffectsText.clear();
         } else {
             // Loaded once, not shown, so that it knows its own size.
-            if (item->SizesText.empty()) item->Play(this, true, false, false, true, false);
+            if (item->SizesText.empty()) item->LearnSize(this);
             tNVSizes s(env_);
             s.FromString(item->SizesText);
             if (explicitSize) {

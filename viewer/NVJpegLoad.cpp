@@ -95,6 +95,20 @@ bool ReadJPEGSize(const std::string& filename, int& width, int& height) {
     return true;
 }
 
+bool ReadJPEGDecodedSize(const std::string& filename, int& width, int& height) {
+    try {
+        TJPEGImage j;
+        j.LoadFromFile(filename);
+        const int w = j.Width(), h = j.Height();
+        if (w <= 0 || h <= 0 || int64_t(w) * h > j.MaxPixels) return false;
+        width = w;
+        height = h;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int JpegCellReduction(int w, int h, int tw, int th) {
     if (tw <= 0 || th <= 0 || w <= 0 || h <= 0) return 1;
     constexpr double q = 0.95;

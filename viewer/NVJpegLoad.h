@@ -27,6 +27,12 @@ bool WalkJPEGMarkers(const std::string& filename, int& width, int& height);
 /// Never raises.
 bool ReadJPEGSize(const std::string& filename, int& width, int& height);
 
+/// The size a whole, unreduced decode of the file gives, as the decoder's
+/// own header read gives it: no pixels are decoded. False when the file
+/// cannot be opened, its header cannot be read, or the picture is empty or
+/// above the pixel cap (a decode then reports why). Never raises.
+bool ReadJPEGDecodedSize(const std::string& filename, int& width, int& height);
+
 /// The decode reduction for showing w x h pixels of a picture in a tw x th
 /// cell: 8, 4 or 2 when the picture is more than 0.95 times that many times
 /// the cell on both axes, else 1.

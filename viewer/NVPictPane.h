@@ -65,6 +65,9 @@ public:
     tNVSizes* Sizes = nullptr;      ///< the controller's record (not owned)
     tnvEffects* Effects = nullptr;  ///< the controller's record (not owned)
     bool thumb = false;             ///< a thumbnail cell
+    /// The next load is only to learn the picture's size: a pane may read
+    /// just the file's header and decode the pixels when first drawn.
+    bool sizeOnly = false;
     bool Adjusted = false;          ///< the controller fitted the picture
     bool dying = false;             ///< the controller is freeing the pane
     std::string tempfile;

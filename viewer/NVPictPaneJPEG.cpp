@@ -178,6 +178,7 @@ void tnvPictPaneJPEG::LoadFile(const std::string& filename, const std::string& c
     render = tNVRenderState{};
     rendered_ = false;
     oriented_ = false;
+    pending_.clear();
 
     const std::string ext = lowerExt(filename);
     if (ext == ".bmp" || ext == ".gif" || ext == ".tif" || ext == ".tiff" || ext == ".png") {
@@ -292,6 +293,18 @@ bool tnvPictPaneJPEG::LoadJPEG(const std::string& filename) {
             rq.shown = shown.GetSourceRect(true);
         }
     }
+    // Only the size is wanted: the header gives it, and the pixels are
+    // decoded when the picture is first drawn.
+    int w = 0, h = 0;
+    if (sizeOnly && !rq.thumbnail && ReadJPEGDecodedSize(filename, w, h)) {
+        scale = 1;
+        img->SetAutoSize(false);
+        img->SetStretch(false);
+        img->Picture().Clear();
+        img->SetBounds(img->Left(), img->Top(), w, h);
+        pending_ = filename;
+        return true;
+    }
     try {
         tNVJpegPicture p = LoadJPEGScaled(filename, rq);
         scale = p.scale;
@@ -307,7 +320,23 @@ bool tnvPictPaneJPEG::LoadJPEG(const std::string& filename) {
     }
 }
 
+void tnvPictPaneJPEG::decodePending() {
+    if (pending_.empty()) return;
+    const std::string filename = std::move(pending_);
+    pending_.clear();
+    // The picture control keeps the bounds the size gave it.
+    try {
+        tNVJpegPicture p = LoadJPEGScaled(filename, tNVJpegRequest{});
+        takePicture(*img, *p.picture);
+    } catch (const Exception&) {
+        TBitmap b(img->Width(), img->Height());
+        b.Fill(clWhite);
+        takePicture(*img, b);
+    }
+}
+
 void tnvPictPaneJPEG::CacheBitmaps() {
+    decodePending();
     const int w = img->Width(), h = img->Height();
     TBitmap& pictureBmp = img->Picture().Bitmap();
     if (pictureBmp.Width() == w && pictureBmp.Height() == h) {
@@ -358,6 +387,7 @@ void tnvPictPaneJPEG::showSource() {
 void tnvPictPaneJPEG::redraw() {
     const auto t0 = std::chrono::steady_clock::now();
     if (!env || env->closing || !Sizes || !Effects) return;
+    decodePending();
     auto life = Watch();
     rendered_ = false;
     outline_ = false;
@@ -706,6 +736,7 @@ void tnvPictPaneJPEG::Straighten() {
 // ---------------------------------------------------------------- read-outs
 
 TBitmap* tnvPictPaneJPEG::BitMap() {
+    decodePending();
     auto life = Watch();
     if (controller && controller->redrawfirst) {
         redraw();

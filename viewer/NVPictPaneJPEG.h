@@ -87,6 +87,9 @@ public:
     /// Makes the source buffer from the picture control's picture and an
     /// empty display buffer.
     void CacheBitmaps();
+    /// Decodes the pixels a size-only load left for later (a white picture
+    /// when the file can no longer be decoded); nothing when none wait.
+    void decodePending();
     /// Places the caption label, the caption handle and the red-eye marker.
     void DragOverlay();
     /// The change event of both drag labels.
@@ -107,6 +110,8 @@ private:
     void placePane(int FW, int FH, int DW, int DH, int BX, int BY, bool crop, const TRect& V);
     tNVRenderCaption renderCaption() const;
     bool rendered_ = false;
+    /// The JPEG file whose pixels a size-only load has not decoded yet.
+    std::string pending_;
     bool oriented_ = false;
     bool inRefresh_ = false;
     bool outline_ = false;

@@ -138,6 +138,7 @@ void tNVPictureBase::LoadFile() {
     pane_->Sizes = sizes.get();
     pane_->Effects = effects.get();
     pane_->thumb = thumb;
+    pane_->sizeOnly = sizeonly;
     pane_->OnSaveText = [this](TObject*, const std::string& s) {
         if (OnSaveText) OnSaveText(true, s);
     };

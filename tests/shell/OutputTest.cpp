@@ -179,6 +179,36 @@ TEST_F(Output, BatchSizeAndConvertWriteSizedCopiesKeepingTheMetadata) {
     EXPECT_EQ(Entries(dir.path()), 7);  // three originals, three copies, the list
 }
 
+// Learning an item's size reads a JPEG's header only, and leaves the item
+// with the sizes a whole quiet play gives it: turned or not, larger or
+// smaller than the picture area, and for the other formats too.
+TEST_F(Output, LearningTheSizeGivesTheSizesOfAWholePlay) {
+    if (!HaveTools()) GTEST_SKIP() << "ImageMagick missing";
+    struct Pic {
+        const char* name;
+        const char* convert;
+    } pics[] = {{"wide.jpg", "-size 2000x1500 gradient:red-blue"},
+                {"tall.jpg", "-size 900x1600 gradient:navy-gold -interlace JPEG"},
+                {"small.jpg", "-size 300x200 xc:green"},
+                {"grey.jpg", "-size 640x480 gradient:white-black -colorspace Gray"},
+                {"flat.png", "-size 700x500 xc:yellow"}};
+    for (const Pic& p : pics)
+        ASSERT_EQ(std::system(("convert " + std::string(p.convert) + " " + Q(dir.file(p.name))).c_str()), 0) << p.name;
+    for (const char* effects : {"", "0,0,0,0,1"}) {
+        for (const Pic& p : pics) {
+            tNVPlayItem* whole = item(dir.file(p.name));
+            tNVPlayItem* learnt = item(dir.file(p.name));
+            whole->EffectsText = learnt->EffectsText = effects;
+            whole->Play(lm.get(), true, false, false, true, false);
+            learnt->LearnSize(lm.get());
+            EXPECT_FALSE(whole->SizesText.empty()) << p.name;
+            EXPECT_EQ(learnt->SizesText, whole->SizesText) << p.name << " " << effects;
+            EXPECT_EQ(learnt->AltSizesText, whole->AltSizesText) << p.name << " " << effects;
+            EXPECT_EQ(learnt->EffectsText, whole->EffectsText) << p.name << " " << effects;
+        }
+    }
+}
+
 TEST_F(Output, ConvertingOverTheSourceReplacesItAndCancelStopsAfterTheCurrentItem) {
     if (!HaveTools()) GTEST_SKIP() << "ImageMagick missing";
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg"})

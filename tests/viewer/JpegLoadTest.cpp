@@ -2,6 +2,7 @@
 // for a pane, measured by the decoded size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "imaging/jpegex.h"
@@ -99,6 +100,7 @@ TEST_P(JpegSizeRefusalTest, FailsWithoutHanging) {
     int w = -1, h = -1;
     EXPECT_FALSE(WalkJPEGMarkers(f, w, h));
     EXPECT_FALSE(ReadJPEGSize(f, w, h));
+    EXPECT_FALSE(ReadJPEGDecodedSize(f, w, h));
     EXPECT_EQ(w, -1);
 }
 
@@ -115,6 +117,54 @@ TEST_F(JpegLoadTest, MissingFileHasNoSize) {
     int w = 0, h = 0;
     EXPECT_FALSE(WalkJPEGMarkers(dir.file("none.jpg"), w, h));
     EXPECT_FALSE(ReadJPEGSize(dir.file("none.jpg"), w, h));
+    EXPECT_FALSE(ReadJPEGDecodedSize(dir.file("none.jpg"), w, h));
+}
+
+// The size read from the header is the size the whole decode gives, for
+// each kind of file; an orientation tag does not turn it.
+TEST_F(JpegLoadTest, DecodedSizeFromTheHeaderIsTheDecodesOwn) {
+    if (!orvtest::HaveTool("convert") || !orvtest::HaveTool("exiftool")) GTEST_SKIP() << "ImageMagick or exiftool missing";
+    struct Kind {
+        const char* name;
+        const char* convert;
+        int w, h;
+    } kinds[] = {
+        {"baseline.jpg", "-size 641x479 gradient:red-blue -quality 90", 641, 479},
+        {"progressive.jpg", "-size 500x333 gradient:navy-gold -interlace JPEG", 500, 333},
+        {"cmyk.jpg", "-size 320x200 gradient:cyan-magenta -colorspace CMYK", 320, 200},
+        {"grey.jpg", "-size 123x456 gradient:white-black -colorspace Gray", 123, 456},
+        {"turned.jpg", "-size 400x300 gradient:green-yellow", 400, 300},
+        {"one_pixel.jpg", "-size 1x1 xc:red", 1, 1},
+    };
+    for (const Kind& k : kinds) {
+        const std::string f = dir.file(k.name);
+        ASSERT_EQ(std::system(("convert " + std::string(k.convert) + " '" + f + "'").c_str()), 0) << k.name;
+        if (std::string(k.name) == "turned.jpg") {
+            ASSERT_EQ(std::system(("exiftool -q -overwrite_original -Orientation#=6 '" + f + "'").c_str()), 0);
+        }
+        int w = 0, h = 0;
+        ASSERT_TRUE(ReadJPEGDecodedSize(f, w, h)) << k.name;
+        EXPECT_EQ(w, k.w) << k.name;
+        EXPECT_EQ(h, k.h) << k.name;
+        tNVJpegPicture p = LoadJPEGScaled(f, tNVJpegRequest{});
+        ASSERT_TRUE(p.picture) << k.name;
+        EXPECT_EQ(p.picture->Width(), w) << k.name;
+        EXPECT_EQ(p.picture->Height(), h) << k.name;
+    }
+}
+
+// A file whose header is whole but whose data is cut short has the size
+// the decode gives it; a frame header with no scan after it has none.
+TEST_F(JpegLoadTest, DecodedSizeOfCutFiles) {
+    std::string bytes = orvtest::ReadFile(makeJpeg("whole.jpg", 200, 160));
+    bytes.resize(bytes.size() * 2 / 3);
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadJPEGDecodedSize(bytesFile("cut.jpg", bytes), w, h));
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 160);
+    w = h = -1;
+    EXPECT_FALSE(ReadJPEGDecodedSize(bytesFile("hdr.jpg", SOI + frame(0xC0, 50, 40) + EOI), w, h));
+    EXPECT_EQ(w, -1);
 }
 
 struct ReductionCase {

@@ -123,6 +123,99 @@ TEST_F(StillPaneTest, JpegOutsideACellLoadsWholeAtItsOwnSize) {
     EXPECT_EQ(p.img->Picture().Width(), 400);
 }
 
+struct SizeOnlyCase {
+    const char* name;
+    int contrast;     // an effect makes the pane render through its buffers
+    int orient;       // a stored turn or mirror, applied by RotateMe
+    bool cut;         // the file's data ends early
+};
+
+class StillPaneSizeOnlyTest : public StillPaneTest, public ::testing::WithParamInterface<SizeOnlyCase> {
+protected:
+    /// The picture control's pixels and the read-out after a refit and a
+    /// redraw, and the sizes the load gave.
+    struct Seen {
+        int w = 0, h = 0;
+        std::string sizes;
+        std::unique_ptr<TNVPixBuf> shown, bitmap;
+    };
+    Seen show(const std::string& file, bool sizeOnly) {
+        sizes.Reset(0, 0);
+        effects.Reset();
+        effects.contrast = GetParam().contrast;
+        effects.orient = GetParam().orient;
+        pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
+        pane->setfplayitem(item.get());
+        pane->Sizes = &sizes;
+        pane->Effects = &effects;
+        pane->sizeOnly = sizeOnly;
+        pane->LoadFile(file, " ", 0, 0);
+        if (sizes.wi != pane->Width()) {
+            if (effects.orient & 1)
+                sizes.Reset(pane->Height(), pane->Width());
+            else
+                sizes.Reset(pane->Width(), pane->Height());
+        }
+        Seen s;
+        s.w = pane->Width();
+        s.h = pane->Height();
+        s.sizes = sizes.AsString();
+        if (sizeOnly) {
+            EXPECT_TRUE(pane->img->Picture().Empty()) << "decoded before it was drawn";
+        }
+        pane->RotateMe();
+        pane->redraw();
+        s.shown = std::make_unique<TNVPixBuf>(pane->img->Picture().Bitmap());
+        TBitmap* b = pane->BitMap();
+        if (b) s.bitmap = std::make_unique<TNVPixBuf>(*b);
+        return s;
+    }
+};
+
+// A load only for the size reads the header: the pane, the sizes and, once
+// drawn, the pixels are those of a whole load.
+TEST_P(StillPaneSizeOnlyTest, IsTheWholeLoadOnceDrawn) {
+    std::string file = jpeg("s.jpg", 120, 90);
+    if (GetParam().cut) {
+        std::string bytes = orvtest::ReadFile(file);
+        bytes.resize(bytes.size() / 2);
+        file = dir.file("cut.jpg");
+        orvtest::WriteFile(file, bytes);
+    }
+    const Seen whole = show(file, false);
+    const Seen header = show(file, true);
+    EXPECT_EQ(header.w, whole.w);
+    EXPECT_EQ(header.h, whole.h);
+    EXPECT_EQ(header.sizes, whole.sizes);
+    ASSERT_TRUE(whole.shown && header.shown);
+    EXPECT_TRUE(orvtest::SamePixels(*header.shown, *whole.shown));
+    ASSERT_EQ(!whole.bitmap, !header.bitmap);
+    if (whole.bitmap) {
+        EXPECT_TRUE(orvtest::SamePixels(*header.bitmap, *whole.bitmap));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StillPaneSizeOnlyTest,
+                         ::testing::Values(SizeOnlyCase{"plain", 0, 0, false}, SizeOnlyCase{"effect", 30, 0, false},
+                                           SizeOnlyCase{"turned", 0, 1, false},
+                                           SizeOnlyCase{"mirrored", 20, OrientHorzFlip, false},
+                                           SizeOnlyCase{"cut", 0, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose header cannot be read is loaded whole at once: the blank
+// picture, as without the flag.
+TEST_F(StillPaneTest, SizeOnlyLoadOfAnUnreadableJpegIsTheBlank) {
+    pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
+    pane->setfplayitem(item.get());
+    pane->Sizes = &sizes;
+    pane->Effects = &effects;
+    pane->sizeOnly = true;
+    pane->LoadFile(junk("bad.jpg"), " ", 0, 0);
+    EXPECT_EQ(pane->img->Width(), 320);
+    EXPECT_EQ(pane->img->Height(), 240);
+    EXPECT_FALSE(pane->img->Picture().Empty());
+}
+
 TEST_F(StillPaneTest, JpegInAThumbnailCellDecodesReduced) {
     auto& p = load(jpeg("big.jpg", 4000, 3000), true);
     EXPECT_EQ(p.scale, 8);
