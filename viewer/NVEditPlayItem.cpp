@@ -250,7 +250,7 @@ void tNVPicControlPanelTxt::EditPlayItem(int code) {
 // ---- zoom ----
 
 void tNVPicControlPanelTxt::Zoom(int mode) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->Image->SetLocked(true);
     const TPoint area = AreaSize();
@@ -318,7 +318,7 @@ void tNVPicControlPanelTxt::Zoom(int mode) {
 }
 
 void tNVPicControlPanelTxt::ZoomRightClick() {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetImageMode(9);
     s->Image->SetLocked(true);
@@ -329,7 +329,7 @@ void tNVPicControlPanelTxt::ZoomRightClick() {
 // ---- anchors and presets ----
 
 void tNVPicControlPanelTxt::AnchorClick(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     if (s->GetImageMode() < 4) s->SetImageMode(9);
     s->SetPanMode(n);
@@ -337,14 +337,14 @@ void tNVPicControlPanelTxt::AnchorClick(int n) {
 }
 
 void tNVPicControlPanelTxt::AnchorRightClick(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetPositionMode(n);
     BaseResize(this);
 }
 
 void tNVPicControlPanelTxt::ApplyPreset(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     const int x = s->Position->width(), y = s->Position->height();
     environ->CopyStdSizes(n + 1, *s);

@@ -467,7 +467,7 @@ void tNVPicControlPanel::seedarray(int W, int H) {
 }
 
 void tNVPicControlPanel::ApplyPreset(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     const int x = s->Position->width(), y = s->Position->height();
     environ->CopyStdSizes(n + 1, *s);
@@ -594,7 +594,7 @@ void tNVPicControlPanel::setpi(TObject* item) {
 // ---- sizing and position ----
 
 void tNVPicControlPanel::SizeNewSize(int x, int y) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     sizeSize->setindx(0);
     if (s->Frame->width() != x)
@@ -608,7 +608,7 @@ void tNVPicControlPanel::SizeNewSize(int x, int y) {
 }
 
 void tNVPicControlPanel::frameSelect(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->Frame->SetLocked(false);
     if (n == 0) {
@@ -630,7 +630,7 @@ void tNVPicControlPanel::frameSelect(int n) {
 }
 
 void tNVPicControlPanel::SetDisplayChoice(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->Frame->SetLocked(false);
     s->SetDisplayMode(n);
@@ -642,7 +642,7 @@ void tNVPicControlPanel::SetDisplayChoice(int n) {
 }
 
 void tNVPicControlPanel::ZoomNewSize(int x, int y) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetImageMode(9);
     if (s->Image->width() != x)
@@ -653,14 +653,14 @@ void tNVPicControlPanel::ZoomNewSize(int x, int y) {
 }
 
 void tNVPicControlPanel::ZoomSelect(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetImageMode(n);
     BaseResize(this);
 }
 
 void tNVPicControlPanel::PanNewSize(int x, int y) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     if (s->GetImageMode() < 4) s->SetImageMode(9);
     s->SetPanMode(9);
@@ -670,7 +670,7 @@ void tNVPicControlPanel::PanNewSize(int x, int y) {
 }
 
 void tNVPicControlPanel::PanSelect(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     if (s->GetImageMode() < 4) s->SetImageMode(9);
     s->SetPanMode(n);
@@ -678,7 +678,7 @@ void tNVPicControlPanel::PanSelect(int n) {
 }
 
 void tNVPicControlPanel::PositionNewSize(int x, int y) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetPositionMode(9);
     s->Position->SetValues(x, y);
@@ -687,7 +687,7 @@ void tNVPicControlPanel::PositionNewSize(int x, int y) {
 }
 
 void tNVPicControlPanel::PositionSelect(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->SetPositionMode(n);
     BaseResize(this);
@@ -728,7 +728,7 @@ void tNVPicControlPanel::ApplyClick() {
 // ---- borders ----
 
 void tNVPicControlPanel::SetBorderWidth(int w) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     for (tNVSmartRect* r : {s->Border.get(), s->Frame.get(), s->Display.get()}) r->SetLocked(false);
     s->BorderX(w);
@@ -737,7 +737,7 @@ void tNVPicControlPanel::SetBorderWidth(int w) {
 }
 
 void tNVPicControlPanel::BorderStyleClick(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     if (n < 5 && s->Border->width() == 0 && s->Border->height() == 0) SetBorderWidth(10);
     if (n >= 0 && n <= 4) s->BevelY(n - 2);

@@ -42,7 +42,7 @@ void tNVPicControlPanelBase::SetSizerSizes(tNVSizes* sizes, tnvEffects* effects,
 void tNVPicControlPanelBase::setpi(TObject* item) { playitem = dynamic_cast<tNVPlayItem*>(item); }
 
 void tNVPicControlPanelBase::ResetSizesKeepingCaption() {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     const int cx = s->CapPos->width(), cy = s->CapPos->height();
     const int cw = s->CapSize->width(), ch = s->CapSize->height();
@@ -54,7 +54,7 @@ void tNVPicControlPanelBase::ResetSizesKeepingCaption() {
 }
 
 void tNVPicControlPanelBase::SavePresetAsked(int n, tNVButtonGroup* buttons) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     const int answer =
         MessageDlg(Format("Are you sure you want to overwrite preset %d with the current settings??", {n + 1}),
@@ -82,6 +82,8 @@ TPoint tNVPicControlPanelBase::AreaSize() const {
     if (auto* area = dynamic_cast<TControl*>(environ->APicArea)) return {area->Width(), area->Height()};
     return environ->ParentSize();
 }
+
+tNVSizes* tNVPicControlPanelBase::currentSizes() const { return environ ? environ->sizes : nullptr; }
 
 void tNVPicControlPanelBase::Recentre() {
     if (!environ) return;

@@ -64,6 +64,10 @@ public:
     /// The size of the area the picture is placed in: the print cell on a
     /// print page, else the picture area.
     TPoint AreaSize() const;
+
+protected:
+    /// The environment's current sizes (null without an environment).
+    tNVSizes* currentSizes() const;
 };
 
 }  // namespace orv

@@ -456,7 +456,7 @@ void tNVPicControlPanelTxt::setpi(TObject* item) {
     tNVPicControlPanelBase::setpi(item);
     updating_ = true;
     ed1->settxt("");
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (s) {
         captionpos->SetDim(s->CapPos.get());
         captionsize->SetDim(s->CapSize.get());
@@ -660,7 +660,7 @@ void tNVPicControlPanelTxt::ColourPicked(TColor colour) {
 }
 
 void tNVPicControlPanelTxt::CaptionPosNewSize(int x, int y) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->CapPos->SetLocked(false);
     s->CapPos->SetValues(std::max(x, -10), std::max(y, -10));
@@ -671,7 +671,7 @@ void tNVPicControlPanelTxt::CaptionPosNewSize(int x, int y) {
 }
 
 void tNVPicControlPanelTxt::CaptionPosChoice(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     // "custom", the last entry, is the dragged position: anchor 0, which
     // the one digit of the style text can hold.
     const int anchor = n >= 9 ? 0 : n + 1;
@@ -683,7 +683,7 @@ void tNVPicControlPanelTxt::CaptionPosChoice(int n) {
 }
 
 void tNVPicControlPanelTxt::CaptionWidthChoice(int n) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (n == 0) {
         fullwidth = 1;
     } else {
@@ -699,7 +699,7 @@ void tNVPicControlPanelTxt::CaptionWidthNewSize(int x, int y) {
     (void)y;
     fullwidth = 0;
     BuildCaptionStyle();
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     const int w = std::max(x < 5 ? 300 : x, 50);
     s->CapSize->SetValues(w, 0);
@@ -762,7 +762,7 @@ void tNVPicControlPanelTxt::OrientationClick(int n) {
 }
 
 void tNVPicControlPanelTxt::SizeNudge(int dx, int dy) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     if (dx != 0) s->FrameX(s->Frame->width() + dx);
     if (dy != 0) s->FrameY(s->Frame->height() + dy);
@@ -770,7 +770,7 @@ void tNVPicControlPanelTxt::SizeNudge(int dx, int dy) {
 }
 
 void tNVPicControlPanelTxt::PanNudge(int dx, int dy) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->PanX(s->Pan->width() + dx);
     s->PanY(s->Pan->height() + dy);
@@ -779,7 +779,7 @@ void tNVPicControlPanelTxt::PanNudge(int dx, int dy) {
 }
 
 void tNVPicControlPanelTxt::PositionNudge(int dx, int dy) {
-    tNVSizes* s = environ ? environ->sizes : nullptr;
+    tNVSizes* s = currentSizes();
     if (!s) return;
     s->PositionX(s->Position->width() + dx);
     s->PositionY(s->Position->height() + dy);
