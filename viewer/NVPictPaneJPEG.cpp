@@ -570,19 +570,24 @@ void tnvPictPaneJPEG::AutoColourRefresh() {
 
 // ---------------------------------------------------------------- overlays
 
+tNVDragLabel* tnvPictPaneJPEG::makeHandle(int kind, int top, int left, const std::string& hint, TColor colour) {
+    auto* label = new tNVDragLabel(bg, kind);
+    label->SetTop(top);
+    label->setposx(left);
+    label->min = -(label->Width() / 2);
+    label->SetHint(hint);
+    label->SetColor(colour);
+    label->OnChange = [this](TObject* s, int x, int y, int w, int h, bool f) { OverlayChange(s, x, y, w, h, f); };
+    label->offset = 0;
+    label->Hide();
+    return label;
+}
+
 void tnvPictPaneJPEG::DragOverlay() {
     if (!Sizes || !Effects || !env) return;
     tNVRedEye* fix = Effects->redeye;
     if (!thumb && fix && !redeyemarker) {
-        redeyemarker = new tNVDragLabel(bg, 3);
-        redeyemarker->SetTop(200);
-        redeyemarker->setposx(260);
-        redeyemarker->min = -(redeyemarker->Width() / 2);
-        redeyemarker->SetHint("click n drag to position the redeye remover");
-        redeyemarker->SetColor(255);
-        redeyemarker->OnChange = [this](TObject* s, int x, int y, int w, int h, bool f) { OverlayChange(s, x, y, w, h, f); };
-        redeyemarker->offset = 0;
-        redeyemarker->Hide();
+        redeyemarker = makeHandle(3, 200, 260, "click n drag to position the redeye remover", 255);
     }
     if (redeyemarker) {
         if (!thumb && fix) {
@@ -609,16 +614,8 @@ void tnvPictPaneJPEG::DragOverlay() {
         return;
     }
     if (!captionhandle) {
-        captionhandle = new tNVDragLabel(bg, 2);
-        captionhandle->SetTop(100);
-        captionhandle->setposx(160);
-        captionhandle->min = -(captionhandle->Width() / 2);
-        captionhandle->SetHint("click n drag to position the caption");
-        captionhandle->SetColor(env->greencolor);
-        captionhandle->OnChange = [this](TObject* s, int x, int y, int w, int h, bool f) { OverlayChange(s, x, y, w, h, f); };
-        captionhandle->offset = 0;
+        captionhandle = makeHandle(2, 100, 160, "click n drag to position the caption", env->greencolor);
         captionhandle->guides = false;
-        captionhandle->Hide();
     }
     if (Effects->angle != 0 || Effects->angle2 != 0 || Effects->angle3 != 0)
         captionhandle->Hide();

@@ -102,6 +102,9 @@ public:
 private:
     void makePopup();
     void makeCropHandles();
+    /// A hidden drag label of `kind` on the background at (left, top), whose
+    /// changes go to OverlayChange.
+    tNVDragLabel* makeHandle(int kind, int top, int left, const std::string& hint, TColor colour);
     void swapPicture();
     /// A quarter turn of the source, clockwise or back, with the pan, the
     /// picture bounds and the stored orientation following it.
