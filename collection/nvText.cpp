@@ -228,6 +228,12 @@ void CommaTextToStrings(TStringList& list, std::string_view text) {
     }
 }
 
+const char* const kKeywordRefused = "A keyword needs at least two characters and no comma.";
+
+bool KeywordIsStorable(std::string_view keyword) {
+    return keyword.size() > 1 && keyword.find(',') == std::string_view::npos;
+}
+
 void StringsToCommaText(const TStringList& list, std::string& out) {
     out.clear();
     for (int i = 0; i < list.Count(); ++i) {

@@ -90,6 +90,11 @@ void CommaTextToStrings(TStringList& list, std::string_view text);
 std::string StringsToCommaText(const TStringList& list);
 /// The same into `out` (its storage is reused).
 void StringsToCommaText(const TStringList& list, std::string& out);
+/// True when a keyword comes back whole from the comma text a record keeps:
+/// at least two characters and no comma.
+bool KeywordIsStorable(std::string_view keyword);
+/// What the user is told when a keyword is refused for that reason.
+extern const char* const kKeywordRefused;
 
 /// Asks for a title ("Title Entry") pre-filled with `def`. False and an
 /// empty result when cancelled.

@@ -404,6 +404,11 @@ void tNVKWPanel::ButtonsClick(int n) {
 void tNVKWPanel::AddKeyword() {
     std::string kw;
     if (!InputQuery("Keyword Entry", "Please Enter Keyword:", kw) || kw.empty()) return;
+    // A keyword the record could not give back would be gone at the next read.
+    if (!nvText::KeywordIsStorable(kw)) {
+        ShowMessage(nvText::kKeywordRefused);
+        return;
+    }
     if (env_) env_->AMasterKeyWords.Add(kw);
     refillKeywordList();
     std::vector<std::string> keywords;
@@ -422,6 +427,10 @@ void tNVKWPanel::EditKeyword() {
     // An empty answer would put an empty keyword on every item that had
     // the old one: it changes nothing.
     if (now.empty() || now == old) return;
+    if (!nvText::KeywordIsStorable(now)) {
+        ShowMessage(nvText::kKeywordRefused);
+        return;
+    }
     if (env_) {
         const int at = env_->AMasterKeyWords.IndexOf(old);
         if (at >= 0) env_->AMasterKeyWords.Delete(at);

@@ -6,8 +6,10 @@
 #include "collection/NVEnvironment.h"
 #include "collection/NVPlayItem.h"
 #include "collection/NVSizes.h"
+#include "collection/nvText.h"
 #include "controls/NVButtonGroup.h"
 #include "controls/NVRollup.h"
+#include "platform/base/Dialogs.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Format.h"
 #include "platform/ui/Panel.h"
@@ -296,6 +298,10 @@ void tnvPictPaneTxt::KeywordFromSelection() {
     std::string word = LowerAscii(Editor->SelText());
     Editor->SetSelLength(0);
     if (word.empty() || !playitem || playitem->Keywords.IndexOf(word) >= 0) return;
+    if (!nvText::KeywordIsStorable(word)) {
+        ShowMessage(nvText::kKeywordRefused);
+        return;
+    }
     playitem->Keywords.Add(word);
     SaveText();
     playitem->SaveinfoNow(0, false);

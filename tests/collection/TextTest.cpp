@@ -230,6 +230,26 @@ TEST(TextCommaText, PartsOfOneCharacterAreDropped) {
     EXPECT_EQ(StringsToCommaText(words), "x,yy");
 }
 
+TEST(TextCommaText, StorableKeywordsComeBackWholeAndTheOthersAreRefused) {
+    const struct {
+        const char* keyword;
+        bool storable;
+    } cases[] = {
+        {"ab", true}, {"two words", true}, {" x", true}, {"\"q\"", true},
+        {"", false},  {"a", false},        {"x,y", false}, {",,", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeywordIsStorable(c.keyword), c.storable) << c.keyword;
+        if (!c.storable) continue;
+        TStringList words;
+        words.Add("first");
+        words.Add(c.keyword);
+        TStringList back;
+        CommaTextToStrings(back, StringsToCommaText(words));
+        EXPECT_EQ(back.ToVector(), words.ToVector()) << c.keyword;
+    }
+}
+
 TEST(TextTitle, AsksAndCancels) {
     TScriptedDialogs dialogs;
     dialogs.PlanText("Summer");

@@ -276,6 +276,38 @@ TEST_F(KWPanel, AddingAndRenamingAKeyword) {
     EXPECT_EQ(rows(panel->KeywordList), (std::vector<std::string>{"cat", "hound", "pet"}));
 }
 
+TEST_F(KWPanel, AKeywordTheRecordCannotKeepIsRefusedAndNothingChanges) {
+    TScriptedDialogs dialogs;
+    tNVPlayItem* one = picture(0, "one", {"cat"});
+    env->AMasterKeyWords.Add("cat");
+    nominate(one, {one}, {});
+    panel->Showkw(0);
+    // One character, and a comma that would split it in two, both came back
+    // changed from the playlist's file.
+    for (const char* typed : {"a", "red,blue"}) {
+        dialogs.PlanText(typed);
+        dialogs.Plan(mrOk);
+        clickButton(2);
+    }
+    ASSERT_EQ(dialogs.Log().size(), 4u);
+    for (size_t i : {1u, 3u}) {
+        EXPECT_EQ(dialogs.Log()[i].kind, "message");
+        EXPECT_EQ(dialogs.Log()[i].text, nvText::kKeywordRefused);
+    }
+    EXPECT_EQ(keywords(one), "cat");
+    EXPECT_EQ(env->AMasterKeyWords.ToVector(), (std::vector<std::string>{"cat"}));
+
+    // A rename to such a keyword leaves the old one in place.
+    clickRow(panel->KeywordList, "cat");
+    dialogs.PlanText("b");
+    dialogs.Plan(mrOk);
+    panel->EditKeyword();
+    ASSERT_EQ(dialogs.Log().size(), 6u);
+    EXPECT_EQ(dialogs.Log()[5].text, nvText::kKeywordRefused);
+    EXPECT_EQ(keywords(one), "cat");
+    EXPECT_EQ(env->AMasterKeyWords.ToVector(), (std::vector<std::string>{"cat"}));
+}
+
 TEST_F(KWPanel, PageButtonsAndTheSearchModesExclusions) {
     tNVPlayItem* one = picture(0, "one", {});
     env->AMasterKeyWords.Add("night");
