@@ -427,9 +427,12 @@ TEST(OpenPanelTrawl, ATrawlMakesTheCatalogAndSavesAPlaylistOfTheMaskedFiles) {
     EXPECT_FALSE(panel->Visible());
 
     ASSERT_TRUE(FileExists(saved));
-    tNVPlayItemPL reread(env, saved, nullptr, "General", "again");
-    reread.SubList->Read();
-    EXPECT_EQ(filesOf(*reread.SubList), pictures);
+    {
+        // Read again while the environment it belongs to is there.
+        tNVPlayItemPL reread(env, saved, nullptr, "General", "again");
+        reread.SubList->Read();
+        EXPECT_EQ(filesOf(*reread.SubList), pictures);
+    }
     form->Close();
     form.reset();
     splash.reset();
