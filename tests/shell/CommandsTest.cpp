@@ -20,6 +20,7 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -45,9 +46,7 @@ struct PlacedPicture : tNVPicture {
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
+        shelltest::UseCollectionClasses();
         ClearPictureClasses();
         RegisterPictureClass("jpeg", [](tNVEnvironment* e, const std::string& n) { return new PlacedPicture(e, n); });
         placed.clear();

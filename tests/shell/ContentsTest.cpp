@@ -27,6 +27,7 @@
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
 #include "shell/NVTreeList.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -57,9 +58,7 @@ struct DiagLines : tNVDiagSink {
 class Contents : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
+        shelltest::UseCollectionClasses();
         RegisterPictureClass("jpeg", [this](tNVEnvironment* e, const std::string& name) -> tNVPicture* {
             return new NotingPicture(e, name, &shown);
         });

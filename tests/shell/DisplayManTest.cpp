@@ -387,9 +387,7 @@ TEST_F(DisplayMan, SizesFrameRadioItemsTypedSizesAndOk) {
 }
 
 TEST(OpenRoad, FileOpenHandsTheChosenFilesToTheOpeningRequest) {
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
+    shelltest::UseCollectionClasses();
     tNVEnvironment env(nullptr);
     env.Settingup = false;
     TForm form(nullptr);

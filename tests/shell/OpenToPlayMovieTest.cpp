@@ -29,6 +29,7 @@
 #include "shell/NVTreeList.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/MediaClips.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVPicControlPanelmpeg.h"
@@ -48,11 +49,7 @@ void PlayMovieThroughTheContents(const char* shotName) {
     if (!orvtest::MakeMovie(movie, 250, 320, 240, true) || !orvtest::MakeTone(tone, 2.0))
         GTEST_SKIP() << "ffmpeg is not installed";
     orvtest::StartSoundServer();
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
-    ClearPictureClasses();
-    RegisterViewerClasses();
+    shelltest::UseViewerClasses();
 
     auto splash = std::make_unique<TForm2>(nullptr);
     Application().SetMainForm(splash.get());

@@ -45,11 +45,7 @@ bool near(TColor a, TColor b) {
 }  // namespace
 
 TEST(OpenToPlay, AFoldersPicturesAreSavedShownAndPlayedByAClick) {
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
-    ClearPictureClasses();
-    RegisterViewerClasses();
+    shelltest::UseViewerClasses();
     orvtest::TempDir dir;
     struct Picture {
         const char* name;

@@ -22,6 +22,7 @@
 #include "shell/NVPanelMan.h"
 #include "shell/paneplay.h"
 #include "shell/splashhh.h"
+#include "tests/shell/ShellWorld.h"
 #include "tests/support/TestEnv.h"
 
 using namespace orv;
@@ -31,9 +32,7 @@ namespace {
 class Options : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
+        shelltest::UseCollectionClasses();
         splash = std::make_unique<TForm2>(nullptr);
         form = std::make_unique<TForm1>(nullptr, splash.get());
         env = form->Environment();

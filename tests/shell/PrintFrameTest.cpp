@@ -47,11 +47,7 @@ namespace {
 class PrintWorld {
 public:
     explicit PrintWorld(int areaW = 1000, int areaH = 900) {
-        ui::InstallBitmapCanvasFactory();
-        RegisterCollectionClasses();
-        RegisterPlayItemKinds();
-        ClearPictureClasses();
-        RegisterViewerClasses();
+        shelltest::UseViewerClasses();
         env.Settingup = false;
         env.titlefont1 = env.titlefont2 = "DejaVu Sans";
         form = std::make_unique<TForm>(nullptr);

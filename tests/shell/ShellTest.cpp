@@ -354,9 +354,7 @@ TEST(Startup, CleanupRemovesTemporariesAndNeverDotNames) {
 }
 
 TEST(Startup, MainWindowStartsFortyPixelsInAndShutsDownWithoutTemporaries) {
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
+    shelltest::UseCollectionClasses();
     const std::string base = tNVEnvironment::getbasedirectory();
     auto splash = std::make_unique<TForm2>(nullptr);
     Application().SetMainForm(splash.get());
@@ -437,9 +435,7 @@ TEST(Startup, TheScreenSaverStaysAwayOnlyWhileASlideShowRuns) {
     };
     b.uninhibit = [&](uint32_t cookie) { calls.push_back("uninhibit " + std::to_string(cookie)); };
     Application().SetTitle("Orvinel");
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
+    shelltest::UseCollectionClasses();
     auto splash = std::make_unique<TForm2>(nullptr);
     auto form = std::make_unique<TForm1>(nullptr, splash.get());
     form->SetScreenSaver(std::make_unique<ui::TScreenSaverInhibit>(b));
@@ -479,9 +475,7 @@ TEST(Startup, MinimisingTheMainWindowMinimisesTheSplashAndARestoreFromScreenSize
 }
 
 TEST(Startup, AFirstStartWithAnEmptyCollectionStillOffersTheFileMenu) {
-    ui::InstallBitmapCanvasFactory();
-    RegisterCollectionClasses();
-    RegisterPlayItemKinds();
+    shelltest::UseCollectionClasses();
     auto splash = std::make_unique<TForm2>(nullptr);
     auto form = std::make_unique<TForm1>(nullptr, splash.get());
     ASSERT_NE(form->Menus(), nullptr);

@@ -46,12 +46,25 @@ inline void WriteJpeg(const std::string& path, int w, int h, TColor colour, int 
     jpeg.SaveToFile(path);
 }
 
-/// A new environment with the bitmap canvases, the collection's classes and
-/// the item kinds registered, not setting up.
-inline std::unique_ptr<tNVEnvironment> NewEnvironment() {
+/// Installs the bitmap canvases and registers the collection's classes and
+/// the item kinds.
+inline void UseCollectionClasses() {
     ui::InstallBitmapCanvasFactory();
     RegisterCollectionClasses();
     RegisterPlayItemKinds();
+}
+
+/// UseCollectionClasses, and the viewer's real controllers and panes in
+/// place of any picture class a test registered.
+inline void UseViewerClasses() {
+    UseCollectionClasses();
+    ClearPictureClasses();
+    RegisterViewerClasses();
+}
+
+/// A new environment, not setting up, after UseCollectionClasses.
+inline std::unique_ptr<tNVEnvironment> NewEnvironment() {
+    UseCollectionClasses();
     auto env = std::make_unique<tNVEnvironment>(nullptr);
     env->Settingup = false;
     return env;
