@@ -48,6 +48,7 @@
 #include "shell/NVListbox1.h"
 #include "shell/SavePictureDialog.h"
 #include "tests/shell/ShellWorld.h"
+#include "tests/support/ImagingFormats.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
 
@@ -92,12 +93,7 @@ struct Still : tNVPicture {
 
 class Output : public shelltest::PictureAreaWorld {
 protected:
-    static void SetUpTestSuite() {
-        ui::InstallBitmapCanvasFactory();
-        static bool formats = false;
-        if (!formats) RegisterImagingFormats();
-        formats = true;
-    }
+    static void SetUpTestSuite() { orvtest::UseCanvasesAndFormats(); }
     void configure(tNVEnvironment& e) override {
         e.userecyclebin = false;
         e.autothumbs = false;

@@ -23,6 +23,7 @@
 #include "platform/ui/BitmapCanvas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Panel.h"
+#include "tests/support/ImagingFormats.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVPicControlPanel.h"
 #include "viewer/NVPicControlPanelTxt.h"
@@ -58,12 +59,7 @@ bool Near(QRgb a, TColor b, int tol = 24) {
 
 class AdjustPixels : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui::InstallBitmapCanvasFactory();
-        static bool formats = false;
-        if (!formats) RegisterImagingFormats();
-        formats = true;
-    }
+    static void SetUpTestSuite() { orvtest::UseCanvasesAndFormats(); }
     AdjustPixels() {
         ClearPictureClasses();
         RegisterViewerClasses();

@@ -23,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Panel.h"
 #include "tests/imaging/PixTestSupport.h"
+#include "tests/support/ImagingFormats.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVPictPaneJPEG.h"
 #include "viewer/NVPictureBase.h"
@@ -35,10 +36,7 @@ using namespace orv;
 class FrameWorld {
 public:
     FrameWorld() {
-        ui::InstallBitmapCanvasFactory();
-        static bool formats = false;
-        if (!formats) RegisterImagingFormats();
-        formats = true;
+        orvtest::UseCanvasesAndFormats();
         ClearPictureClasses();
         RegisterViewerClasses();
         env.Settingup = false;

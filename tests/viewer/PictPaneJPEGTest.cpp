@@ -27,6 +27,7 @@
 #include "platform/ui/Panel.h"
 #include "imaging/NVFormats.h"
 #include "tests/imaging/PixTestSupport.h"
+#include "tests/support/ImagingFormats.h"
 #include "tests/support/TestEnv.h"
 #include "controls/NVDragLabel.h"
 #include "viewer/NVPictPaneJPEG.h"
@@ -42,12 +43,7 @@ namespace {
 
 class StillPaneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ui::InstallBitmapCanvasFactory();
-        static bool formats = false;
-        if (!formats) RegisterImagingFormats();
-        formats = true;
-    }
+    static void SetUpTestSuite() { orvtest::UseCanvasesAndFormats(); }
 
     StillPaneTest() {
         env.Settingup = false;
