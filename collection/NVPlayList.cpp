@@ -711,8 +711,12 @@ void InstallFolderRoots(tNVEnvironment& env) {
     env.OnFreeFolderRoot = [e](const std::string& folder) {
         tNVPlayList* root = rootList(e);
         if (!root) return;
+        // The root of exactly that folder, by its folder rather than its name
+        // (a volume's label goes into the name): folders whose names differ
+        // only in case are different folders here.
+        const std::string wanted = NormalFolder(folder);
         for (tNVPlayItem* item : root->Items()) {
-            if (!isFolderItem(item) || !SameText(item->Name, folder)) continue;
+            if (!isFolderItem(item) || !item->SubList || NormalFolder(item->SubList->Folder) != wanted) continue;
             e->ForgetFolderRoot(item);
             root->FreeItem(item);
             return;

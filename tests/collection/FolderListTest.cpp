@@ -472,6 +472,33 @@ TEST(FolderList, FolderRoots) {
     EXPECT_EQ(w.requests, (std::vector<int>{8, 5}));
 }
 
+// Removing a monitored folder frees the root of exactly that folder: one
+// whose name differs only in case is another folder, and a root whose name
+// carries a volume label is still found.
+TEST(FolderList, UntrawlFreesTheRootOfExactlyThatFolder) {
+    orvtest::TempDir t;
+    const std::string upper = t.file("Photos"), lower = t.file("photos"), third = t.file("stick");
+    for (const std::string& f : {upper, lower, third}) ASSERT_TRUE(ForceDirectories(f));
+    ListWorld w(true);
+    InstallFolderRoots(w.env);
+    auto* a = dynamic_cast<tNVPlayItem*>(w.env.trawl(upper, ""));
+    auto* b = dynamic_cast<tNVPlayItem*>(w.env.trawl(lower, ""));
+    auto* c = dynamic_cast<tNVPlayItem*>(w.env.trawl(third, ""));
+    ASSERT_TRUE(a && b && c);
+    c->Name = "HOLIDAY--" + third;
+
+    w.env.untrawl(lower + "/");
+    ASSERT_EQ(w.root->Count(), 2);
+    EXPECT_EQ(w.root->Item(0), a);
+    EXPECT_EQ(w.root->Item(1), c);
+    w.env.untrawl(third);
+    ASSERT_EQ(w.root->Count(), 1);
+    EXPECT_EQ(w.root->Item(0), a);
+    // A folder that has no root frees nothing.
+    w.env.untrawl(t.file("PHOTOS"));
+    EXPECT_EQ(w.root->Count(), 1);
+}
+
 namespace {
 
 struct VolumeTable : tNVEnvironment::tNVVolumeSource {
