@@ -237,6 +237,34 @@ TEST(RepositorySavePL, SubListOverwriteQuestion) {
     }
 }
 
+// A sub-list without a file of its own gets one named after it beside its
+// parent's file: a name from a received playlist cannot place it elsewhere.
+TEST(RepositorySavePL, SubListFilesNamedFromHostileNamesStayInTheFolder) {
+    for (const char* name : {"../../escape", "/tmp/abs", "..", "a/b\\c:d"}) {
+        SCOPED_TRACE(name);
+        orvtest::TempDir d;
+        ItemWorld w;
+        TScriptedDialogs dialogs;
+        const std::string folder = d.file("lists");
+        ASSERT_TRUE(ForceDirectories(folder));
+        tNVPlayItem* root = w.Make("pl", folder + "/root.zelpl", "root");
+        tNVPlayItem* sub = w.Make("pl", "", name, root->SubList.get());
+        w.Make("txt", d.file("notes.txt"), "notes", sub->SubList.get());
+
+        ASSERT_TRUE(root->GetLoadedStore()->SavePL(root->FileName, *root->SubList));
+        ASSERT_FALSE(sub->FileName.empty());
+        EXPECT_EQ(ExtractFilePath(sub->FileName), folder + "/");
+        EXPECT_TRUE(FileExists(sub->FileName));
+        // Nothing was written beside the folder or above it.
+        std::vector<std::string> outside;
+        for (const auto& e : std::filesystem::directory_iterator(d.path()))
+            if (e.path().filename() != "lists" && e.path().filename() != "notes.txt")
+                outside.push_back(e.path().filename().string());
+        EXPECT_TRUE(outside.empty()) << outside.front();
+        EXPECT_TRUE(dialogs.Log().empty());
+    }
+}
+
 // ---------------------------------------------------------------- failed saves
 
 TEST(RepositoryFailedSave, FullDiskLeavesTheFileWholeAndSaysSo) {
