@@ -192,6 +192,27 @@ TNVPixBuf::TNVPixBuf(const TBitmap& bmp) {
     }
 }
 
+std::unique_ptr<TNVPixBuf> TNVPixBuf::TakeFrom(TBitmap& bmp) {
+    const int w = bmp.Width(), h = bmp.Height();
+    // A 24-bit bitmap's rows are laid out as the buffer's: 3 bytes a pixel,
+    // each row padded to 4 bytes.
+    if (bmp.PixelFormat() != TPixelFormat::pf24bit || w <= 0 || h <= 0 || bmp.RowBytes() != 3 * w + w % 4)
+        return std::make_unique<TNVPixBuf>(bmp);
+    auto buf = std::make_unique<TNVPixBuf>(0, 0);
+    buf->rows_ = static_cast<uint8_t**>(std::calloc(static_cast<size_t>(h), sizeof(uint8_t*)));
+    if (!buf->rows_) throw EOutOfMemory("Out of memory");
+    size_t n = 0;
+    buf->bits_ = bmp.ReleasePixels(n);
+    buf->width_ = w;
+    buf->height_ = h;
+    buf->gap_ = w % 4;
+    buf->rowSize_ = 3 * w + buf->gap_;
+    buf->size_ = buf->rowSize_ * h;
+    buf->setCornerOutline();
+    for (int i = 0; i < h; ++i) buf->rows_[i] = buf->bits_ + size_t(i) * size_t(buf->rowSize_);
+    return buf;
+}
+
 void TNVPixBuf::AssignTo(TBitmap& target) const {
     target.SetPixelFormat(TPixelFormat::pf24bit);
     // Through 0 x 0 first: resizing a bitmap straight to a size without

@@ -31,6 +31,10 @@ public:
     /// format (palette formats through their palette). The bitmap stays the
     /// caller's. Raises as the sized constructor.
     explicit TNVPixBuf(const TBitmap& bmp);
+    /// The buffer the constructor from a bitmap gives; a 24-bit bitmap hands
+    /// over its pixel memory rather than have it copied, and is left 0 x 0
+    /// (other bitmaps stay as they are). Raises as that constructor.
+    static std::unique_ptr<TNVPixBuf> TakeFrom(TBitmap& bmp);
     /// A copy of source's pixels; the outline is the plain corner outline of
     /// the new buffer (source's outline and shape are not copied).
     static std::unique_ptr<TNVPixBuf> CreateCopy(const TNVPixBuf& source);

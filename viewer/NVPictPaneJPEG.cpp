@@ -340,7 +340,8 @@ void tnvPictPaneJPEG::CacheBitmaps() {
     const int w = img->Width(), h = img->Height();
     TBitmap& pictureBmp = img->Picture().Bitmap();
     if (pictureBmp.Width() == w && pictureBmp.Height() == h) {
-        source = std::make_unique<TNVPixBuf>(pictureBmp);
+        // The picture control's picture goes just below: its pixels move.
+        source = TNVPixBuf::TakeFrom(pictureBmp);
     } else {
         TBitmap b(w, h);
         if (!pictureBmp.Empty()) b.Canvas().StretchDraw(Rect(0, 0, w, h), pictureBmp);

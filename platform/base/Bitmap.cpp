@@ -131,6 +131,15 @@ void TBitmap::SetSizeReusing(int width, int height, TBitmap& donor) {
     donor.Changed();
 }
 
+uint8_t* TBitmap::ReleasePixels(size_t& bytes) {
+    bytes = data_.size();
+    uint8_t* p = data_.release();
+    width_ = height_ = 0;
+    rowBytes_ = 0;
+    Changed();
+    return p;
+}
+
 uint8_t* TBitmap::ScanLine(int y) {
     if (y < 0 || y >= height_) throw ERangeError("Scan line index out of range");
     return data_.data() + size_t(y) * rowBytes_;

@@ -43,6 +43,10 @@ public:
     /// is left empty (0 x 0) and the pixels hold what the donor's held, for a
     /// writer that fills every row. Otherwise as SetSize.
     void SetSizeReusing(int width, int height, TBitmap& donor);
+    /// Hands the pixel memory to the caller (to be freed with std::free) and
+    /// leaves the bitmap 0 x 0; `bytes` is set to its length. Null (and 0)
+    /// when the bitmap has no pixels.
+    uint8_t* ReleasePixels(size_t& bytes);
     void SetWidth(int w) { SetSize(w, height_); }
     void SetHeight(int h) { SetSize(width_, h); }
 
@@ -121,6 +125,11 @@ private:
         bool empty() const { return n_ == 0; }
         void swap(Bytes& o) noexcept { std::swap(p_, o.p_), std::swap(n_, o.n_); }
         void clear() { Bytes().swap(*this); }
+        uint8_t* release() noexcept {
+            uint8_t* p = p_;
+            p_ = nullptr, n_ = 0;
+            return p;
+        }
     private:
         uint8_t* p_ = nullptr;
         size_t n_ = 0;

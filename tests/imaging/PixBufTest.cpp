@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "imaging/NVPixBuf.h"
 #include "platform/base/Bitmap.h"
@@ -100,6 +101,34 @@ TEST(PixBuf, FromEveryBitmapFormatMatchesTheBitmapsOwnPixels) {
                     EXPECT_EQ(Get(p, x, y), (Px{GetBValue(c), GetGValue(c), GetRValue(c)}))
                         << "format " << int(pf) << " w " << w << " at " << x << "," << y;
                 }
+        }
+    }
+}
+
+// Taking a bitmap gives the buffer the constructor gives, for every row
+// padding; a 24-bit bitmap's memory moves (the bitmap is left empty),
+// any other bitmap is copied and kept.
+TEST(PixBuf, TakingABitmapGivesTheConstructorsBuffer) {
+    for (auto pf : {TPixelFormat::pf24bit, TPixelFormat::pf32bit, TPixelFormat::pf8bit}) {
+        for (int w : {1, 2, 3, 4, 7, 0}) {
+            TBitmap bmp(w, 5, pf);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < w; ++x) bmp.SetPixel(x, y, RGB(40 * x, 50 * y, 255 - 30 * x));
+            const TNVPixBuf copied(bmp);
+            const uint8_t* memory = bmp.Bits();
+            std::unique_ptr<TNVPixBuf> taken = TNVPixBuf::TakeFrom(bmp);
+            ASSERT_TRUE(taken);
+            EXPECT_EQ(taken->Width(), w);
+            EXPECT_EQ(taken->Height(), 5);
+            EXPECT_EQ(taken->RowSize(), copied.RowSize());
+            EXPECT_EQ(taken->Outline, copied.Outline);
+            if (w > 0) {
+                EXPECT_TRUE(orvtest::SamePixels(*taken, copied)) << int(pf) << " w " << w;
+            }
+            const bool moved = pf == TPixelFormat::pf24bit && w > 0;
+            EXPECT_EQ(memory && taken->Bits() == memory, moved) << int(pf) << " w " << w;
+            EXPECT_EQ(bmp.Width(), moved ? 0 : w) << int(pf) << " w " << w;
+            EXPECT_EQ(bmp.Empty(), moved || w == 0) << int(pf) << " w " << w;
         }
     }
 }
