@@ -6,6 +6,7 @@
 
 #include "collection/NVEnvironment.h"
 #include "collection/NVFolderInfo.h"
+#include "collection/NVKeyRing.h"
 #include "collection/NVMetaData.h"
 #include "collection/NVPicture.h"
 #include "collection/NVPlayItemPrintJob.h"
@@ -211,7 +212,12 @@ tNVPlayItemcdb::tNVPlayItemcdb(tNVEnvironment* env, const std::string& fileName,
     SubList = std::make_unique<tNVPlayListcDb>(env, this, name);
     OwnsList = true;
     if (fileName == "00001C" || fileName == "00002C") Selectable = false;
-    if (owner && owner->OwnerItem) KeyNumber = owner->OwnerItem->KeyNumber;
+    // The owner's key number only with a key the ring knows: otherwise the
+    // category's plain texts would be saved marked as scrambled, and the
+    // next unlock would turn them into garbage.
+    if (owner && owner->OwnerItem && owner->OwnerItem->KeyNumber != 0 &&
+        !KeyRing().KeyByNumber(owner->OwnerItem->KeyNumber).empty())
+        KeyNumber = owner->OwnerItem->KeyNumber;
 }
 
 const TBitmap* tNVPlayItemcdb::geticon(bool large) {

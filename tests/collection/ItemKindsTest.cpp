@@ -6,6 +6,7 @@
 
 #include "PlayListSupport.h"
 #include "collection/NVFolderInfo.h"
+#include "collection/NVKeyRing.h"
 #include "collection/NVPicture.h"
 #include "collection/NVSizes.h"
 
@@ -129,6 +130,11 @@ TEST(ItemKinds, StoreCategories) {
     ListWorld w;
     auto* owner = new tNVPlayItemPL(&w.env, "", w.root.get(), "General", "scrambled");
     owner->KeyNumber = 4711;
+    // A key number the ring does not know stays with the owner: the
+    // category's texts are plain and are saved as plain.
+    auto* c0 = new tNVPlayItemcdb(&w.env, "00001C", owner->SubList.get(), "shop.db", "plain");
+    EXPECT_EQ(c0->KeyNumber, 0);
+    KeyRing().Add(4711, "storecategorykey");
     auto* c1 = new tNVPlayItemcdb(&w.env, "00002C", owner->SubList.get(), "shop.db", "fixed");
     EXPECT_FALSE(c1->Selectable);
     EXPECT_EQ(c1->KeyNumber, 4711);
