@@ -17,12 +17,8 @@ constexpr int kPictureMinimise = 38;
 constexpr int kPictureExpand = 40;
 
 tnvspeedbut* barButton(tNVRollup* bar, TAlign align, const std::string& text, const std::string& hint) {
-    auto* b = new tnvspeedbut(bar);
-    b->SetParent(bar);
-    b->SetBounds(0, 0, 20, kBarHeight);
+    tnvspeedbut* b = MakeFaceButton(bar, bar, Rect(0, 0, 20, kBarHeight), text);
     b->SetAlign(align);
-    b->Effect = 4;
-    b->SetCaption(text);
     b->SetHint(hint);
     return b;
 }

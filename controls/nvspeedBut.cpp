@@ -517,6 +517,15 @@ void TButtonGlyph::DrawGlyph(TCanvas& c, int x, int y, TButtonState state) {
 // ---------------------------------------------------------------------------
 // The speed button
 
+tnvspeedbut* MakeFaceButton(TComponent* owner, TWinControl* parent, const TRect& bounds, const std::string& caption) {
+    auto* b = new tnvspeedbut(owner);
+    b->SetParent(parent);
+    b->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    b->Effect = 4;
+    b->SetCaption(caption);
+    return b;
+}
+
 tnvspeedbut::tnvspeedbut(TComponent* owner) : TControl(owner, ui::MakeWidget<ui::TControlWidget>()) {
     clickEvents_ = false;
     widget_->setFocusPolicy(Qt::NoFocus);

@@ -268,4 +268,8 @@ private:
     TRect textRect_{};
 };
 
+/// A button of the common face (effect 4) made by `owner` on `parent` at
+/// `bounds`, with `caption`.
+tnvspeedbut* MakeFaceButton(TComponent* owner, TWinControl* parent, const TRect& bounds, const std::string& caption);
+
 }  // namespace orv

@@ -20,21 +20,12 @@ const Sample kSamples[6] = {
     {"Style 5", clWhite, clBlack},               {"Style 6", clBtnFace, clBlack},
 };
 
-tnvspeedbut* button(TWinControl* parent, TComponent* owner, const TRect& r, const std::string& caption) {
-    auto* b = new tnvspeedbut(owner);
-    b->SetParent(parent);
-    b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    b->Effect = 4;
-    b->SetCaption(caption);
-    return b;
-}
-
 }  // namespace
 
 TFrame1::TFrame1(TComponent* owner) : TSideFrame(owner) {
     SetBounds(0, 0, 629, 469);
     SetShowHint(true);
-    tnvspeedbut1 = button(this, this, TRect{9, 406, 412, 440}, "Finished");
+    tnvspeedbut1 = MakeFaceButton(this, this, TRect{9, 406, 412, 440}, "Finished");
     tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
 
     PageControl1 = new TPageControl(this);
@@ -64,10 +55,10 @@ TFrame1::TFrame1(TComponent* owner) : TSideFrame(owner) {
     ListBox1 = new TListBox(this);
     ListBox1->SetParent(tnvpanel1);
     ListBox1->SetBounds(10, 32, 447, 129);
-    tnvspeedbut2 = button(tnvpanel1, this, TRect{10, 166, 230, 190}, "Add another folder to the list");
+    tnvspeedbut2 = MakeFaceButton(this, tnvpanel1, TRect{10, 166, 230, 190}, "Add another folder to the list");
     tnvspeedbut2->SetHint("any folder you enter here will automatically be opened and searched for photos");
     tnvspeedbut2->OnClick = [this](TObject* s) { tnvspeedbut2Click(s); };
-    tnvspeedbut3 = button(tnvpanel1, this, TRect{237, 166, 457, 190}, "Remove selected folder from list");
+    tnvspeedbut3 = MakeFaceButton(this, tnvpanel1, TRect{237, 166, 457, 190}, "Remove selected folder from list");
     tnvspeedbut3->OnClick = [this](TObject* s) { tnvspeedbut3Click(s); };
 
     tnvpanel2 = new tnvpanel(this);

@@ -107,11 +107,7 @@ tNVKWPanel::tNVKWPanel(TComponent* owner, tNVEnvironment* env) : tNVReSizable(en
     PagePanel->SetCaption("KeyWords");
     PagePanel->Hide();
     auto pageButton = [this](int top, const char* caption, int glyph, const char* hint) {
-        auto* b = new tnvspeedbut(this);
-        b->SetParent(PagePanel);
-        b->SetBounds(4, top, 120, 20);
-        b->Effect = 4;
-        b->SetCaption(caption);
+        tnvspeedbut* b = MakeFaceButton(this, PagePanel, Rect(4, top, 4 + 120, top + 20), caption);
         b->SetHint(hint);
         b->SetShowHint(true);
         if (env_ && glyph < static_cast<int>(env_->AIcons.size()) && env_->AIcons[static_cast<size_t>(glyph)])

@@ -15,11 +15,7 @@ namespace {
 constexpr int kRequestOpenFiles = 29;
 
 tnvspeedbut* button(TFrame14* f, int x, int y, int w, int h, const std::string& caption, const std::string& hint) {
-    auto* b = new tnvspeedbut(f);
-    b->SetParent(f);
-    b->SetBounds(x, y, w, h);
-    b->Effect = 4;
-    b->SetCaption(caption);
+    tnvspeedbut* b = MakeFaceButton(f, f, Rect(x, y, x + w, y + h), caption);
     b->SetHint(hint);
     return b;
 }

@@ -51,11 +51,7 @@ TListBox* words(TComponent* owner, TWinControl* parent, const char* hint) {
 
 tnvspeedbut* button(TComponent* owner, TWinControl* parent, int x, int y, int w, const char* caption,
                     const char* hint) {
-    auto* b = new tnvspeedbut(owner);
-    b->SetParent(parent);
-    b->SetBounds(x, y, w, 24);
-    b->Effect = 4;
-    b->SetCaption(caption);
+    tnvspeedbut* b = MakeFaceButton(owner, parent, Rect(x, y, x + w, y + 24), caption);
     if (*hint) {
         b->SetHint(hint);
         b->SetShowHint(true);

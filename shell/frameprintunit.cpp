@@ -103,15 +103,6 @@ TCheckBox* makeCheck(TWinControl* parent, TComponent* owner, int left, int top, 
     return c;
 }
 
-tnvspeedbut* makeButton(TWinControl* parent, TComponent* owner, const TRect& r, const std::string& caption) {
-    auto* b = new tnvspeedbut(owner);
-    b->SetParent(parent);
-    b->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-    b->Effect = 4;
-    b->SetCaption(caption);
-    return b;
-}
-
 std::string styleText(unsigned style) {
     std::string s;
     for (unsigned bit : {unsigned(fsBold), unsigned(fsItalic), unsigned(fsUnderline), unsigned(fsStrikeOut)})
@@ -187,11 +178,11 @@ TFrameprint::TFrameprint(TComponent* owner) : TFrame(owner) {
     Chk2 = makeCheck(printpanel1, this, 90, 294, "Descriptions");
     chk3 = makeCheck(printpanel1, this, 90, 320, "Captions");
     chk3->Hide();
-    fontbut1 = makeButton(printpanel1, this, TRect{200, 266, 420, 288}, "");
-    fontbut2 = makeButton(printpanel1, this, TRect{200, 292, 420, 314}, "");
+    fontbut1 = MakeFaceButton(this, printpanel1, TRect{200, 266, 420, 288}, "");
+    fontbut2 = MakeFaceButton(this, printpanel1, TRect{200, 292, 420, 314}, "");
 
-    redrawbut = makeButton(printpanel1, this, TRect{8, 348, 218, 376}, "ok, draw previews");
-    cancelbut = makeButton(printpanel1, this, TRect{226, 348, 346, 376}, "Cancel");
+    redrawbut = MakeFaceButton(this, printpanel1, TRect{8, 348, 218, 376}, "ok, draw previews");
+    cancelbut = MakeFaceButton(this, printpanel1, TRect{226, 348, 346, 376}, "Cancel");
 }
 
 TFrameprint::~TFrameprint() {

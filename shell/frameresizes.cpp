@@ -57,12 +57,7 @@ TFrameSizes::TFrameSizes(TComponent* owner) : TFrame(owner) {
     Label1->SetTransparent(true);
     Label1->SetCaption("Custom:");
     auto button = [this](int x, const char* caption) {
-        auto* b = new tnvspeedbut(this);
-        b->SetParent(this);
-        b->SetBounds(x, 272, 105, 22);
-        b->Effect = 4;
-        b->SetCaption(caption);
-        return b;
+        return MakeFaceButton(this, this, Rect(x, 272, x + 105, 272 + 22), caption);
     };
     tnvspeedbut1 = button(8, "cancel");
     tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };

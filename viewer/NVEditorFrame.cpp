@@ -41,11 +41,7 @@ void tNVEditorFrame::lookOfSlider(tNVslider& s) const {
 
 tnvspeedbut* tNVEditorFrame::makeButton(TWinControl* parent, const std::string& caption,
                                         const std::string& hint, int left, int top, int width) {
-    auto* b = new tnvspeedbut(parent);
-    b->SetParent(parent);
-    b->SetBounds(left, top, width, 24);
-    b->Effect = 4;
-    b->SetCaption(caption);
+    tnvspeedbut* b = MakeFaceButton(parent, parent, Rect(left, top, left + width, top + 24), caption);
     b->SetHint(hint);
     return b;
 }

@@ -82,12 +82,7 @@ tNVSizer* sizer(TComponent* owner, TWinControl* parent, const std::string& left,
 
 tnvspeedbut* button(TComponent* owner, TWinControl* parent, const std::string& caption, int left, int top, int w,
                     int h) {
-    auto* b = new tnvspeedbut(owner);
-    b->SetParent(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, w, h);
-    b->Effect = 4;
-    return b;
+    return MakeFaceButton(owner, parent, Rect(left, top, left + w, top + h), caption);
 }
 
 std::string optionText(const char* list, int n) {
