@@ -744,16 +744,14 @@ TBitmap* tnvPictPaneJPEG::BitMap() {
     // The decoded source stays: a later redraw renders from it again, so no
     // effect is applied twice.
     TBitmap T;
-    if (rendered_)
-        T.SetSize(img->Width(), img->Height());
-    else if (Sizes)
-        T.SetSize(Sizes->Image->width(), Sizes->Image->height());
+    const int tw = rendered_ ? img->Width() : Sizes ? Sizes->Image->width() : 0;
+    const int th = rendered_ ? img->Height() : Sizes ? Sizes->Image->height() : 0;
     TBitmap& shown = img->Picture().Bitmap();
-    if (!T.Empty() && !shown.Empty()) {
-        if (shown.Width() == T.Width() && shown.Height() == T.Height())
-            T = shown;
-        else
-            T.Canvas().StretchDraw(Rect(0, 0, T.Width(), T.Height()), shown);
+    if (tw > 0 && th > 0 && shown.Width() == tw && shown.Height() == th) {
+        T = shown;  // copied once, not into a fresh picture first
+    } else {
+        if (rendered_ || Sizes) T.SetSize(tw, th);
+        if (!T.Empty() && !shown.Empty()) T.Canvas().StretchDraw(Rect(0, 0, T.Width(), T.Height()), shown);
     }
     TBitmap& R = *bitmap_;
     try {
