@@ -329,10 +329,11 @@ void TNVPixBuf::Resize(TNVPixBuf& dst) const {
 namespace {
 
 // One destination row of the bilinear resampler. off[i] is the byte offset
-// of the left sample, fx[i] its 15-bit fraction; rstep is the byte distance
+// of the left sample, fx[i] its 15-bit fraction; Rstep is the byte distance
 // to the right partner (3, or 0 for a one-column source).
-void bilinearRow(uint8_t* __restrict d, const uint8_t* __restrict up, const uint8_t* __restrict lo,
-                 const int32_t* __restrict off, const int32_t* __restrict fx, int n, int32_t fy, int rstep) {
+template <int Rstep>
+void bilinearRowKernel(uint8_t* __restrict d, const uint8_t* __restrict up, const uint8_t* __restrict lo,
+                       const int32_t* __restrict off, const int32_t* __restrict fx, int n, int32_t fy) {
     const int32_t wy = 32768 - fy;
     for (int i = 0; i < n; ++i, d += 3) {
         const int32_t f = fx[i];
@@ -342,10 +343,21 @@ void bilinearRow(uint8_t* __restrict d, const uint8_t* __restrict up, const uint
         const int32_t wll = fy - wlr;
         const uint8_t* u = up + off[i];
         const uint8_t* l = lo + off[i];
-        for (int c = 0; c < 3; ++c)
-            d[c] = static_cast<uint8_t>((u[c] * wul + u[c + rstep] * wur + l[c] * wll + l[c + rstep] * wlr) >>
-                                        15);
+        const int32_t b = u[0] * wul + u[Rstep] * wur + l[0] * wll + l[Rstep] * wlr;
+        const int32_t g = u[1] * wul + u[1 + Rstep] * wur + l[1] * wll + l[1 + Rstep] * wlr;
+        const int32_t r = u[2] * wul + u[2 + Rstep] * wur + l[2] * wll + l[2 + Rstep] * wlr;
+        d[0] = static_cast<uint8_t>(b >> 15);
+        d[1] = static_cast<uint8_t>(g >> 15);
+        d[2] = static_cast<uint8_t>(r >> 15);
     }
+}
+
+void bilinearRow(uint8_t* d, const uint8_t* up, const uint8_t* lo, const int32_t* off, const int32_t* fx, int n,
+                 int32_t fy, int rstep) {
+    if (rstep == 3)
+        bilinearRowKernel<3>(d, up, lo, off, fx, n, fy);
+    else
+        bilinearRowKernel<0>(d, up, lo, off, fx, n, fy);
 }
 
 }  // namespace
