@@ -2,7 +2,10 @@
 // A world for the editor frames: an environment, a form with a picture area
 // on the left and a column for the frames on the right, and items played
 // through the real "jpeg" controller and still pane, so that a frame's
-// change event re-renders the shown picture as the adjustment page does.
+// change event re-renders the shown picture as the adjustment page does;
+// and the fixture of a test of one such frame.
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
@@ -129,5 +132,29 @@ public:
 inline void Click(TControl* c, QPoint at = QPoint(4, 4)) {
     QTest::mouseClick(c->Widget(), Qt::LeftButton, {}, at);
 }
+
+/// A test of one editor frame of type F on the world's column, set up with
+/// the world's environment (border 0: picture and frame pixels coincide);
+/// its change events are counted, each checked to come from the frame and
+/// followed by a render.
+template <class F>
+class EditorFrameTest : public ::testing::Test {
+protected:
+    EditorFrameTest() {
+        w.env.border = 0;
+        f = new F(w.column);
+        f->SetUp(&w.env);
+        f->OnChange = [this](TObject* s) {
+            ++changes;
+            EXPECT_EQ(s, f);
+            w.Rerender();
+        };
+    }
+    ~EditorFrameTest() override { delete f; }
+
+    FrameWorld w;
+    F* f = nullptr;
+    int changes = 0;
+};
 
 }  // namespace frametest

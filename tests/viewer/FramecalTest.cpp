@@ -25,20 +25,8 @@ using orvtest::Px;
 
 namespace {
 
-class CalendarFrameTest : public ::testing::Test {
+class CalendarFrameTest : public frametest::EditorFrameTest<TFrame2cal> {
 protected:
-    CalendarFrameTest() {
-        w.env.border = 0;  // picture and frame pixels coincide
-        f = new TFrame2cal(w.column);
-        f->SetUp(&w.env);
-        f->OnChange = [this](TObject* s) {
-            ++changes;
-            EXPECT_EQ(s, f);
-            w.Rerender();
-        };
-    }
-    ~CalendarFrameTest() override { delete f; }
-
     void tick() { Click(f->CheckBox1, QPoint(6, 8)); }
     /// A press and release near the right edge of the position sizer's
     /// joystick, with Shift: a big step to the right.
@@ -48,10 +36,6 @@ protected:
         QTest::mousePress(joy->Widget(), Qt::LeftButton, Qt::ShiftModifier, at);
         QTest::mouseRelease(joy->Widget(), Qt::LeftButton, Qt::ShiftModifier, at);
     }
-
-    frametest::FrameWorld w;
-    TFrame2cal* f = nullptr;
-    int changes = 0;
 };
 
 TEST_F(CalendarFrameTest, TickingMakesACalendarFromTheControlsUntickingRemovesIt) {

@@ -25,30 +25,14 @@ using orvtest::Px;
 
 namespace {
 
-class RedEyeFrameTest : public ::testing::Test {
+class RedEyeFrameTest : public frametest::EditorFrameTest<TFrame2redeye> {
 protected:
-    RedEyeFrameTest() {
-        w.env.border = 0;  // picture and frame pixels coincide
-        f = new TFrame2redeye(w.column);
-        f->SetUp(&w.env);
-        f->OnChange = [this](TObject* s) {
-            ++changes;
-            EXPECT_EQ(s, f);
-            w.Rerender();
-        };
-    }
-    ~RedEyeFrameTest() override { delete f; }
-
     tNVRedEyeList& fixes() { return *w.env.redeyes; }
     int visibleButtons() {
         int n = 0;
         for (int i = 0; i < f->list->Count(); ++i) n += f->list->getvisible(i) ? 1 : 0;
         return n;
     }
-
-    frametest::FrameWorld w;
-    TFrame2redeye* f = nullptr;
-    int changes = 0;
 };
 
 TEST_F(RedEyeFrameTest, FirstFixSitsAtHalfTheFrameTheSecondCopiesItUpAndLeft) {
