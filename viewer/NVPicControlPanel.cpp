@@ -48,14 +48,8 @@ const char* const kPictureSizing =
 constexpr int kEdgeEffects[] = {2, 4, 10, 12, 16, 6, 14, 8, 17, 18, 0};
 
 tnvpanel* plain(TComponent* owner, TWinControl* parent, TAlign align, int height) {
-    auto* p = new tnvpanel(owner);
-    p->SetParent(parent);
-    p->SetAlign(align);
+    tnvpanel* p = tNVPicControlPanelBase::PlainPanel(owner, parent, align);
     p->SetHeight(height);
-    p->SetBevelOuter(TBevelCut::bvNone);
-    p->SetBevelInner(TBevelCut::bvNone);
-    p->SetColor(clNone);
-    p->SetCaption("");
     return p;
 }
 

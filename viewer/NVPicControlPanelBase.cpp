@@ -76,6 +76,17 @@ void tNVPicControlPanelBase::StackTop(std::initializer_list<TControl*> controls)
     }
 }
 
+tnvpanel* tNVPicControlPanelBase::PlainPanel(TComponent* owner, TWinControl* parent, TAlign align) {
+    auto* p = new tnvpanel(owner);
+    p->SetParent(parent);
+    p->SetAlign(align);
+    p->SetBevelOuter(TBevelCut::bvNone);
+    p->SetBevelInner(TBevelCut::bvNone);
+    p->SetColor(clNone);
+    p->SetCaption("");
+    return p;
+}
+
 TPoint tNVPicControlPanelBase::AreaSize() const {
     if (!environ) return {};
     if (environ->printpage) return {environ->printcellx, environ->printcelly};

@@ -60,6 +60,9 @@ public:
     /// Puts top-aligned controls of one parent one under the other in the
     /// order given.
     static void StackTop(std::initializer_list<TControl*> controls);
+    /// A panel made by `owner` on `parent`, aligned `align`, without bevels,
+    /// caption or colour of its own: a row or column of a page.
+    static tnvpanel* PlainPanel(TComponent* owner, TWinControl* parent, TAlign align);
 
     /// The size of the area the picture is placed in: the print cell on a
     /// print page, else the picture area.

@@ -36,17 +36,6 @@ constexpr int kRequestReplayPage = 33;
 constexpr int kRequestSaveShown = 7;
 constexpr int kRequestPrint = 37;
 
-tnvpanel* plainPanel(TComponent* owner, TWinControl* parent, TAlign align) {
-    auto* p = new tnvpanel(owner);
-    p->SetParent(parent);
-    p->SetAlign(align);
-    p->SetBevelOuter(TBevelCut::bvNone);
-    p->SetBevelInner(TBevelCut::bvNone);
-    p->SetColor(clNone);
-    p->SetCaption("");
-    return p;
-}
-
 tNVButtonGroup* group(TComponent* owner, TWinControl* parent, const std::vector<std::string>& captions,
                       bool perButtonPopups = false, bool horizontal = true) {
     auto* g = new tNVButtonGroup(owner, captions, {}, nullptr, horizontal, perButtonPopups);
@@ -107,7 +96,7 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     captioncover->setcaption("Caption");
     captioncover->Cover()->Hide();
 
-    panel1d = plainPanel(this, captioncover, TAlign::alClient);
+    panel1d = PlainPanel(this, captioncover, TAlign::alClient);
     lab2 = new TLabel(this);
     lab2->SetParent(panel1d);
     lab2->SetAutoSize(false);
@@ -164,9 +153,9 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     captionsize->OnNewSize = [this](TObject*, int x, int y) { CaptionWidthNewSize(x, y); };
     captionsize->OnComboSel = [this](int n) { CaptionWidthChoice(n); };
 
-    panel1f = plainPanel(this, panel1d, TAlign::alBottom);
+    panel1f = PlainPanel(this, panel1d, TAlign::alBottom);
     panel1f->SetHeight(35);
-    panel1g = plainPanel(this, panel1f, TAlign::alLeft);
+    panel1g = PlainPanel(this, panel1f, TAlign::alLeft);
     panel1g->SetWidth(100);
     chky = checkBox(this, panel1g, "Watermark", "Use this to choose between \"watermark\" and ordinary caption", 0, 0);
     chkz = checkBox(this, panel1g, "Inset", "Use this to toggle between emboss and inset for watermark", 0, 16);
@@ -180,7 +169,7 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     slider16->SetHint("use this to the watermark more or less obvious");
     slider16->onchange = [this](TObject*, int) { FadeChange(); };
 
-    panel1e = plainPanel(this, panel1d, TAlign::alBottom);
+    panel1e = PlainPanel(this, panel1d, TAlign::alBottom);
     panel1e->SetHeight(35);
     b3 = group(this, panel1e, {"Change font.", "Change color", "Make default"});
     b3->SetAlign(TAlign::alRight);
@@ -190,11 +179,11 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
     chka = checkBox(this, panel1e, "centre", "Do you want to centre your text?", 0, 16);
 
     // ---- the strips, on the container's bottom strip ----
-    bp1 = plainPanel(this, strip, TAlign::alRight);
+    bp1 = PlainPanel(this, strip, TAlign::alRight);
     bp1->SetWidth(340);
-    bp3 = plainPanel(this, strip, TAlign::alRight);
+    bp3 = PlainPanel(this, strip, TAlign::alRight);
     bp3->SetWidth(240);
-    bp2 = plainPanel(this, strip, TAlign::alRight);
+    bp2 = PlainPanel(this, strip, TAlign::alRight);
     bp2->SetWidth(220);
     ed1 = new tNVEditLabel(this);
     ed1->SetParent(strip);
@@ -274,7 +263,7 @@ tNVPicControlPanelTxt::tNVPicControlPanelTxt(tNVEnvironment* env, TWinControl* o
             ThumbnailsClick(n);
     };
 
-    t1 = plainPanel(this, bp2, TAlign::alLeft);
+    t1 = PlainPanel(this, bp2, TAlign::alLeft);
     t1->SetWidth(32);
     auto* alignLabel = new TLabel(this);
     alignLabel->SetParent(t1);
