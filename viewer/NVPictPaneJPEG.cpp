@@ -647,12 +647,16 @@ void tnvPictPaneJPEG::OverlayChange(TObject* sender, int x, int y, int w, int h,
 
 // ---------------------------------------------------------------- orientation
 
-void tnvPictPaneJPEG::swapPicture() {
-    Sizes->rotate();
+void tnvPictPaneJPEG::fitPictureControl() {
     img->SetAutoSize(false);
     img->SetStretch(false);
     img->Picture().Clear();
     img->SetBounds(img->Left(), img->Top(), Sizes->Image->width(), Sizes->Image->height());
+}
+
+void tnvPictPaneJPEG::swapPicture() {
+    Sizes->rotate();
+    fitPictureControl();
     render.lastEffects = "/";
 }
 
@@ -707,12 +711,7 @@ void tnvPictPaneJPEG::RotateMe() {
     if ((orient & (OrientHorzFlip | OrientVertFlip | 3)) == 0) return;
     if (!cached) CacheBitmaps();
     source = ApplyOrientation(std::move(source), orient);
-    if (orient & 3) {
-        img->SetAutoSize(false);
-        img->SetStretch(false);
-        img->Picture().Clear();
-        img->SetBounds(img->Left(), img->Top(), Sizes->Image->width(), Sizes->Image->height());
-    }
+    if (orient & 3) fitPictureControl();
     render.lastEffects = "/";
 }
 

@@ -105,6 +105,9 @@ private:
     /// A hidden drag label of `kind` on the background at (left, top), whose
     /// changes go to OverlayChange.
     tNVDragLabel* makeHandle(int kind, int top, int left, const std::string& hint, TColor colour);
+    /// The picture control emptied, neither sized by its picture nor
+    /// stretching it, at the sizes' image size (after a quarter turn).
+    void fitPictureControl();
     void swapPicture();
     /// A quarter turn of the source, clockwise or back, with the pan, the
     /// picture bounds and the stored orientation following it.
