@@ -15,9 +15,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 need_bench "${1:-build}" bench_batchresize
-for tool in convert mogrify identify; do
-  command -v "$tool" >/dev/null || { echo "batchresize_vs_mogrify: $tool missing" >&2; exit 1; }
-done
+need_tools convert mogrify identify
 export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 QT_QPA_PLATFORM=offscreen
 make_work batchresize-bench
 COUNT=${COUNT:-200}

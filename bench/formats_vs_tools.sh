@@ -11,9 +11,7 @@ source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
 need_hyperfine
-for tool in ppmtotga tgatoppm ppmtopcx pcxtoppm; do
-  command -v "$tool" >/dev/null || { echo "formats_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools ppmtotga tgatoppm ppmtopcx pcxtoppm
 make_work formats
 
 echo "making the 6000x4000 pictures ..."

@@ -15,9 +15,7 @@ source bench/lib.sh
 need_bench "${1:-build}" bench_gif
 need_hyperfine
 find_tools
-for tool in gif2rgb gifsicle; do
-  command -v "$tool" >/dev/null || { echo "gif_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools gif2rgb gifsicle
 make_work gif-bench
 
 echo "making the files ..."

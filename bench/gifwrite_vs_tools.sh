@@ -15,9 +15,7 @@ cd "$(dirname "$0")/.."
 source bench/lib.sh
 need_bench "${1:-build}" bench_gifwrite
 find_tools
-for tool in pnmremap pnmquant pamtogif giftopnm compare; do
-  command -v "$tool" >/dev/null || { echo "gifwrite_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools pnmremap pnmquant pamtogif giftopnm compare
 make_work gifwrite-bench
 RUNS=1
 

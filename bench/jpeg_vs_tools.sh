@@ -22,9 +22,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 need_bench "${1:-build}" bench_jpeg
 need_hyperfine
-for tool in djpeg cjpeg exiv2 python3; do
-  command -v "$tool" >/dev/null || { echo "jpeg_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools djpeg cjpeg exiv2 python3
 make_work jpeg-bench
 
 echo "making the files ..."

@@ -12,9 +12,7 @@ source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
 find_tools
-for tool in pnmtosgi sgitopnm pamtopnm pnmtoplainpnm; do
-  command -v "$tool" >/dev/null || { echo "layered_maps_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools pnmtosgi sgitopnm pamtopnm pnmtoplainpnm
 make_work maps
 
 echo "making the pictures ..."

@@ -182,6 +182,15 @@ print(" ".join("%.3f %.3f" % (x["median"] * 1000, (x["stddev"] or 0) * 1000) for
     rm -f "$json"
 }
 
+# need_tools TOOL...: stops the script, naming the first of the tools that
+# is not on PATH.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || { echo "$(basename "$0" .sh): $tool missing" >&2; exit 1; }
+    done
+}
+
 # need_hyperfine: stops the script without hyperfine.
 need_hyperfine() {
     command -v hyperfine > /dev/null || { echo "hyperfine not found (scripts/install-deps installs it)" >&2; exit 1; }

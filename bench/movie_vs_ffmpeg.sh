@@ -17,7 +17,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 need_bench "${1:-build}" bench_movie
 need_hyperfine
-command -v ffmpeg >/dev/null || { echo "movie_vs_ffmpeg: ffmpeg missing" >&2; exit 1; }
+need_tools ffmpeg
 export QT_QPA_PLATFORM=offscreen
 make_work movie-bench
 

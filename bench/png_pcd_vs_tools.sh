@@ -11,9 +11,7 @@ source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
 find_tools
-for tool in pnmtopng pngtopam; do
-  command -v "$tool" >/dev/null || { echo "png_pcd_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools pnmtopng pngtopam
 make_work pngpcd
 
 echo "making the pictures ..."

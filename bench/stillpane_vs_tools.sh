@@ -20,9 +20,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 need_bench "${1:-build}" bench_stillpane
 need_hyperfine
-for tool in vips vipsthumbnail djpeg cjpeg python3; do
-  command -v "$tool" >/dev/null || { echo "stillpane_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools vips vipsthumbnail djpeg cjpeg python3
 [[ -x /usr/bin/time ]] || { echo "stillpane_vs_tools: /usr/bin/time missing" >&2; exit 1; }
 export VIPS_CONCURRENCY=1 QT_QPA_PLATFORM=offscreen
 make_work stillpane-bench

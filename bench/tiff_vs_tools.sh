@@ -12,9 +12,7 @@ source bench/lib.sh
 build=${1:-build}
 need_bench "$build" bench_formats
 need_hyperfine
-for tool in tiffcp tiff2rgba pnmtotiff pbmtog3 fax2tiff; do
-  command -v "$tool" >/dev/null || { echo "tiff_vs_tools: $tool missing" >&2; exit 1; }
-done
+need_tools tiffcp tiff2rgba pnmtotiff pbmtog3 fax2tiff
 make_work tiff
 
 echo "making the pictures ..."
