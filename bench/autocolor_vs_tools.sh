@@ -26,7 +26,6 @@ find_tools
 [[ -n $VIPS ]] || { echo "vips not found" >&2; exit 1; }
 make_work autocolor-bench
 make_picture
-"$BENCH" --write-raw "$WORK/in.raw"
 HF_RUNS=${HF_RUNS:-5}
 
 echo "timing whole processes ($HF_RUNS runs each after warm-up) ..."

@@ -22,7 +22,6 @@ need_hyperfine
 find_tools
 make_work geometry-bench
 make_picture
-"$BENCH" --write-raw "$WORK/in.raw"
 HF_RUNS=${HF_RUNS:-5}
 
 # row label | our job | ImageMagick operators | vips operation and arguments

@@ -42,11 +42,13 @@ make_work() {
 }
 remove_work() { rm -rf "$WORK"; [[ $OUT == "$WORK" ]] || rm -rf "$OUT"; }
 
-# make_picture: the benchmark's 6000x4000 test picture as $WORK/in.ppm, and
-# from it $WORK/in.mpc for ImageMagick and, with vips, $WORK/in.v.
+# make_picture: the benchmark's 6000x4000 test picture as $WORK/in.ppm and
+# as our raw rows in $WORK/in.raw, and from it $WORK/in.mpc for ImageMagick
+# and, with vips, $WORK/in.v.
 make_picture() {
     echo "making the 6000x4000 picture ..."
     "$BENCH" --write-ppm "$WORK/in.ppm"
+    "$BENCH" --write-raw "$WORK/in.raw"
     "$IM" "$WORK/in.ppm" "$WORK/in.mpc"
     [[ -z $VIPS ]] || "$VIPS" copy "$WORK/in.ppm" "$WORK/in.v"
 }

@@ -21,7 +21,6 @@ find_tools
 [[ -n $VIPS ]] || { echo "vips not found" >&2; exit 1; }
 make_work pixbuf-bench
 make_picture
-"$BENCH" --write-raw "$WORK/in.raw"
 HF_RUNS=${HF_RUNS:-5}
 # Sharpen as the same 3x3 mask ours uses: 2 x centre - sum of eight / 8.
 printf '3 3 8 0\n-1 -1 -1\n-1 16 -1\n-1 -1 -1\n' > "$WORK/sharpen.mat"
