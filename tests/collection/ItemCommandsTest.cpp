@@ -44,6 +44,23 @@ struct ServicesGuard {
     ~ServicesGuard() { SetPlayItemServices(tNVPlayItemServices{}); }
 };
 
+/// While it lives, progress panels record their captions (and say
+/// "cancelled" only after a hundred steps).
+struct RecordedCaptions {
+    RecordedCaptions(const RecordedCaptions&) = delete;
+    RecordedCaptions& operator=(const RecordedCaptions&) = delete;
+    RecordedCaptions() {
+        tNVPlayItemServices s;
+        s.MakeProgressPanel = [this](const std::string& caption, int) -> std::unique_ptr<IProgress> {
+            captions.push_back(caption);
+            return std::make_unique<CancelAfter>(100);
+        };
+        SetPlayItemServices(s);
+    }
+    ServicesGuard guard;
+    std::vector<std::string> captions;
+};
+
 }  // namespace
 
 TEST(ItemCommands, ShiftAndSetIndexStayInsideTheList) {
@@ -281,14 +298,7 @@ TEST(ItemCommands, SplitEventDuplicatesWithTheNextPart) {
 }
 
 TEST(ItemCommands, EncryptReachesUnlockedSubItems) {
-    ServicesGuard guard;
-    std::vector<std::string> captions;
-    tNVPlayItemServices s;
-    s.MakeProgressPanel = [&captions](const std::string& caption, int) -> std::unique_ptr<IProgress> {
-        captions.push_back(caption);
-        return std::make_unique<CancelAfter>(100);
-    };
-    SetPlayItemServices(s);
+    RecordedCaptions recorded;
     ListWorld w;
     auto* p = Sub(*w.root, "secret");
     tNVPlayItem* a = Pic(*p->SubList, "a");
@@ -301,19 +311,12 @@ TEST(ItemCommands, EncryptReachesUnlockedSubItems) {
     EXPECT_EQ(a->KeyNumber, 3);
     EXPECT_EQ(b->KeyNumber, 0);
     EXPECT_EQ(c->KeyNumber, 3);
-    EXPECT_EQ(captions, (std::vector<std::string>{"encrypting secret", "encrypting inner"}));
+    EXPECT_EQ(recorded.captions, (std::vector<std::string>{"encrypting secret", "encrypting inner"}));
 }
 
 // The move's progress panel names the count and the target list.
 TEST(ItemCommands, TakeoverProgressCaption) {
-    ServicesGuard guard;
-    std::vector<std::string> captions;
-    tNVPlayItemServices s;
-    s.MakeProgressPanel = [&captions](const std::string& caption, int) -> std::unique_ptr<IProgress> {
-        captions.push_back(caption);
-        return std::make_unique<CancelAfter>(100);
-    };
-    SetPlayItemServices(s);
+    RecordedCaptions recorded;
     ListWorld w;
     auto* a = Sub(*w.root, "A");
     auto* b = Sub(*w.root, "B");
@@ -321,7 +324,7 @@ TEST(ItemCommands, TakeoverProgressCaption) {
     tNVPlayItem* y = Pic(*a->SubList, "y");
     b->SubList->Takeover(static_cast<TObject*>(nullptr), {x, y}, true, true, false);
     b->SubList->Takeover(static_cast<TObject*>(nullptr), {x}, true, false, false);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Copying 2 to B", "Moving 1 to B"}));
+    EXPECT_EQ(recorded.captions, (std::vector<std::string>{"Copying 2 to B", "Moving 1 to B"}));
 }
 
 // A reorder from a shown thumbnail page: the refresh does not replay, the
