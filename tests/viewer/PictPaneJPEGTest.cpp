@@ -212,6 +212,38 @@ TEST_F(StillPaneTest, SizeOnlyLoadOfAnUnreadableJpegIsTheBlank) {
     EXPECT_FALSE(pane->img->Picture().Empty());
 }
 
+// A file whose header reads but whose data the decoder refuses: a whole
+// load shows the blank 320 x 240 picture; a load for the size keeps the
+// header's size and, once drawn, shows a white picture of that size.
+TEST_F(StillPaneTest, SizeOnlyLoadOfAFileTheDecoderRefusesDrawsWhite) {
+    std::string bytes = orvtest::ReadFile(jpeg("whole.jpg", 120, 90));
+    const size_t sos = bytes.find("\xFF\xDA");
+    ASSERT_NE(sos, std::string::npos);
+    // A second frame header inside the scan data.
+    const size_t at = sos + 40;
+    const std::string frame("\xFF\xC0\x00\x11\x08\x00\x5A\x00\x78\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 19);
+    bytes = bytes.substr(0, at) + frame + bytes.substr(at);
+    const std::string file = dir.file("refused.jpg");
+    orvtest::WriteFile(file, bytes);
+    auto& whole = load(file);
+    EXPECT_EQ(whole.img->Width(), 320);
+    pane.reset();
+    sizes.Reset(0, 0);
+    pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
+    pane->setfplayitem(item.get());
+    pane->Sizes = &sizes;
+    pane->Effects = &effects;
+    pane->sizeOnly = true;
+    pane->LoadFile(file, " ", 0, 0);
+    EXPECT_EQ(pane->Width(), 120);
+    EXPECT_EQ(pane->Height(), 90);
+    sizes.Reset(pane->Width(), pane->Height());
+    pane->redraw();
+    TBitmap& shown = pane->img->Picture().Bitmap();
+    ASSERT_EQ(shown.Width(), 120);
+    EXPECT_EQ(shown.GetPixel(60, 45), clWhite);
+}
+
 TEST_F(StillPaneTest, JpegInAThumbnailCellDecodesReduced) {
     auto& p = load(jpeg("big.jpg", 4000, 3000), true);
     EXPECT_EQ(p.scale, 8);
