@@ -533,6 +533,15 @@ void SaveOneCaption(const std::string& stick, VolumeTable& vols) {
     ASSERT_TRUE(f->SubList->SavePL());
 }
 
+// `stick` as a removable volume named `label` that holds the test folder,
+// with one caption saved in the folder's own file.
+VolumeTable MakeStick(const std::string& stick, const std::string& label) {
+    MakeFolder(stick);
+    VolumeTable vols = MakeVolumes(stick, label);
+    SaveOneCaption(stick, vols);
+    return vols;
+}
+
 }  // namespace
 
 // The root of a labelled removable volume is named label--folder once read.
@@ -540,9 +549,7 @@ TEST(FolderList, LabelledVolumeRootIsNamed) {
     orvtest::TempDir t;
     const std::string stick = t.path() + "/stick";
     ASSERT_TRUE(ForceDirectories(stick));
-    MakeFolder(stick);
-    VolumeTable vols = MakeVolumes(stick, "HOLIDAY");
-    SaveOneCaption(stick, vols);
+    VolumeTable vols = MakeStick(stick, "HOLIDAY");
     ListWorld w;
     w.env.volumes = &vols;
     tNVPlayItemPLdir* f = FolderItem(w, stick);
@@ -561,9 +568,7 @@ TEST(FolderList, UnnamedVolumeIsNamedOnlyOnOk) {
     orvtest::TempDir t;
     const std::string stick = t.path() + "/stick";
     ASSERT_TRUE(ForceDirectories(stick));
-    MakeFolder(stick);
-    VolumeTable vols = MakeVolumes(stick, "");
-    SaveOneCaption(stick, vols);
+    VolumeTable vols = MakeStick(stick, "");
     {
         TScriptedDialogs dialogs;
         dialogs.PlanText("IGNORED", false);
@@ -594,9 +599,7 @@ TEST(FolderList, SwappedVolumeAsksBeforeSaving) {
     orvtest::TempDir t;
     const std::string stick = t.path() + "/stick";
     ASSERT_TRUE(ForceDirectories(stick));
-    MakeFolder(stick);
-    VolumeTable vols = MakeVolumes(stick, "HOLIDAY");
-    SaveOneCaption(stick, vols);
+    VolumeTable vols = MakeStick(stick, "HOLIDAY");
     const std::string inFolder = stick + "/Orvinel Info.zelpd";
     const std::string before = orvtest::ReadFile(inFolder);
     ListWorld w;
