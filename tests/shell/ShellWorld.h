@@ -28,6 +28,7 @@
 #include "platform/ui/Panel.h"
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
+#include "tests/support/PictureArea.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
 
@@ -83,12 +84,7 @@ protected:
         RegisterViewerClasses();
         configure(*env);
         form = std::make_unique<TForm>(nullptr);
-        form->SetClientWidth(1020);
-        form->SetClientHeight(800);
-        area = new TPanel(form.get());
-        area->SetParent(form.get());
-        area->SetBevelOuter(TBevelCut::bvNone);
-        area->SetBounds(0, 0, 1000, 780);
+        area = orvtest::AddPictureArea(*form);
         env->APicArea = area;
         env->AParentSize = [this] { return TPoint{area->ClientWidth(), area->ClientHeight()}; };
         form->Show();

@@ -28,6 +28,7 @@
 #include "imaging/NVFormats.h"
 #include "tests/imaging/PixTestSupport.h"
 #include "tests/support/ImagingFormats.h"
+#include "tests/support/PictureArea.h"
 #include "tests/support/TestEnv.h"
 #include "controls/NVDragLabel.h"
 #include "viewer/NVPictPaneJPEG.h"
@@ -49,12 +50,7 @@ protected:
         env.Settingup = false;
         env.sz->Reset(160, 120);
         form = std::make_unique<TForm>(nullptr);
-        form->SetClientWidth(1020);
-        form->SetClientHeight(800);
-        area = new TPanel(form.get());
-        area->SetParent(form.get());
-        area->SetBevelOuter(TBevelCut::bvNone);
-        area->SetBounds(0, 0, 1000, 780);
+        area = orvtest::AddPictureArea(*form);
         form->Show();
         item = std::make_unique<tNVPlayItem>(&env, "", nullptr, "General", "pic");
         item->TypeTag = "jpeg";
