@@ -329,13 +329,16 @@ void tNVListManager::BatchName() {
             if (!asked) {
                 asked = true;
                 const int files = askYesNoCancel("Do you want to rename the files as well as the playitems??");
-                if (files == mrCancel) return;
-                renameFiles = files == mrYes;
-                if (renameFiles) {
-                    const int keep = askYesNoCancel("Do you want to save the current names in the desc field?");
-                    if (keep == mrCancel) return;
-                    keepNames = keep == mrYes;
+                int keep = mrNo;
+                if (files == mrYes) keep = askYesNoCancel("Do you want to save the current names in the desc field?");
+                if (files == mrCancel || keep == mrCancel) {
+                    // Cancel: this item keeps its name; the ones renamed
+                    // before it are kept and their lists saved.
+                    item->Name = oldName;
+                    break;
                 }
+                renameFiles = files == mrYes;
+                keepNames = keep == mrYes;
             }
             if (renameFiles) {
                 std::string ext = ExtractFileExt(item->GetFileName());
@@ -347,7 +350,10 @@ void tNVListManager::BatchName() {
                                                        TMsgDlgType::mtConfirmation,
                                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel,
                                                         TMsgDlgBtn::mbYesToAll});
-                    if (change == mrCancel) return;
+                    if (change == mrCancel) {
+                        item->Name = oldName;
+                        break;
+                    }
                     if (change == mrYesToAll) yesToAll = true, change = mrYes;
                     if (change == mrYes) ext = newExt, kind = true;
                 }
@@ -402,7 +408,10 @@ void tNVListManager::AffixRename(bool prefix) {
             if (!asked) {
                 asked = true;
                 const int files = askYesNoCancel("Do you want to rename the files as well as the playitems??");
-                if (files == mrCancel) return;
+                if (files == mrCancel) {
+                    item->Name = oldName;
+                    break;
+                }
                 renameFiles = files == mrYes;
             }
             if (renameFiles &&

@@ -142,6 +142,51 @@ TEST_F(Commands, SequenceRenamesNumberFromTheStartByTheIncrement) {
     EXPECT_TRUE(FileExists(dir.file("a.jpg")));
 }
 
+// Cancel at a question of a rename leaves the item it was asked for as it
+// was; the items renamed before it stay renamed.
+TEST_F(Commands, CancelInARenameKeepsTheItemItWasAskedFor) {
+    tNVPlayItem* a = picture("a.jpg");
+    tNVPlayItem* b = picture("b.jpg");
+    struct Row {
+        std::vector<int> answers;  // after the name, start and increment
+        std::vector<std::string> names;
+    } rows[] = {
+        {{mrCancel}, {"a.jpg", "b.jpg"}},                  // the files question
+        {{mrYes, mrCancel}, {"a.jpg", "b.jpg"}},           // the descriptions question
+        {{mrYes, mrNo, mrNo, mrCancel}, {"n0", "b.jpg"}},  // b's extension question
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answers.size());
+        TScriptedDialogs dialogs;
+        dialogs.PlanText("n.png");
+        dialogs.PlanText("0");
+        dialogs.PlanText("1");
+        for (int answer : r.answers) dialogs.Plan(answer);
+        dialogs.SetDefault(mrOk);
+        sel() = {a, b};
+        lm->BatchName();
+        EXPECT_EQ(a->Name, r.names[0]);
+        EXPECT_EQ(b->Name, r.names[1]);
+        EXPECT_TRUE(FileExists(dir.file("b.jpg")));
+        // Back to the start for the next row.
+        if (a->Name != "a.jpg") {
+            EXPECT_TRUE(FileExists(dir.file("n0.jpg")));
+            EXPECT_FALSE(FileExists(dir.file("a.jpg")));
+        }
+    }
+}
+
+TEST_F(Commands, AffixCancelKeepsTheName) {
+    tNVPlayItem* a = picture("a.jpg");
+    TScriptedDialogs dialogs;
+    dialogs.PlanText("new-");
+    dialogs.Plan(mrCancel);
+    sel() = {a};
+    lm->AffixRename(true);
+    EXPECT_EQ(a->Name, "a.jpg");
+    EXPECT_TRUE(FileExists(dir.file("a.jpg")));
+}
+
 TEST_F(Commands, RenamingFilesNeverOverwritesATakenName) {
     tNVPlayItem* a = picture("a.jpg");
     tNVPlayItem* b = picture("b.jpg");
