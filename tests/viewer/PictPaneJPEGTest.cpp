@@ -63,16 +63,23 @@ protected:
         form.reset();
     }
 
-    /// A fresh pane with `file` loaded and the sizes fitted to it, as the
-    /// controller does.
-    tnvPictPaneJPEG& load(const std::string& file, bool thumbCell = false) {
+    /// A fresh pane on the item and the records with `file` loaded (only
+    /// for its size when asked); the sizes are left as they were.
+    tnvPictPaneJPEG& loadPane(const std::string& file, bool thumbCell = false, bool sizeOnly = false) {
         pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
         pane->setfplayitem(item.get());
         pane->Sizes = &sizes;
         pane->Effects = &effects;
         pane->thumb = thumbCell;
+        pane->sizeOnly = sizeOnly;
         item->ThumbnailMode = thumbCell;
         pane->LoadFile(file, " ", 0, 0);
+        return *pane;
+    }
+    /// A fresh pane with `file` loaded and the sizes fitted to it, as the
+    /// controller does.
+    tnvPictPaneJPEG& load(const std::string& file, bool thumbCell = false) {
+        loadPane(file, thumbCell);
         if (sizes.wi != pane->Width()) sizes.Reset(pane->Width(), pane->Height());
         return *pane;
     }
@@ -136,12 +143,7 @@ protected:
         effects.Reset();
         effects.contrast = GetParam().contrast;
         effects.orient = GetParam().orient;
-        pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
-        pane->setfplayitem(item.get());
-        pane->Sizes = &sizes;
-        pane->Effects = &effects;
-        pane->sizeOnly = sizeOnly;
-        pane->LoadFile(file, " ", 0, 0);
+        loadPane(file, false, sizeOnly);
         if (sizes.wi != pane->Width()) {
             if (effects.orient & 1)
                 sizes.Reset(pane->Height(), pane->Width());
@@ -197,12 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StillPaneSizeOnlyTest,
 // A file whose header cannot be read is loaded whole at once: the blank
 // picture, as without the flag.
 TEST_F(StillPaneTest, SizeOnlyLoadOfAnUnreadableJpegIsTheBlank) {
-    pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
-    pane->setfplayitem(item.get());
-    pane->Sizes = &sizes;
-    pane->Effects = &effects;
-    pane->sizeOnly = true;
-    pane->LoadFile(junk("bad.jpg"), " ", 0, 0);
+    loadPane(junk("bad.jpg"), false, true);
     EXPECT_EQ(pane->img->Width(), 320);
     EXPECT_EQ(pane->img->Height(), 240);
     EXPECT_FALSE(pane->img->Picture().Empty());
@@ -225,12 +222,7 @@ TEST_F(StillPaneTest, SizeOnlyLoadOfAFileTheDecoderRefusesDrawsWhite) {
     EXPECT_EQ(whole.img->Width(), 320);
     pane.reset();
     sizes.Reset(0, 0);
-    pane = std::make_unique<tnvPictPaneJPEG>(&env, "pic", area);
-    pane->setfplayitem(item.get());
-    pane->Sizes = &sizes;
-    pane->Effects = &effects;
-    pane->sizeOnly = true;
-    pane->LoadFile(file, " ", 0, 0);
+    loadPane(file, false, true);
     EXPECT_EQ(pane->Width(), 120);
     EXPECT_EQ(pane->Height(), 90);
     sizes.Reset(pane->Width(), pane->Height());
