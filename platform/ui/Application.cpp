@@ -129,7 +129,10 @@ void TApplication::runFrees() {
 int TApplication::Run() {
     if (mainForm_ && ShowMainForm && !mainForm_->Visible()) mainForm_->Show();
     if (terminated_) return 0;
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    // What the last events handed on to be freed goes now: no loop runs later.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rc;
 }
 
 void TApplication::Terminate() {

@@ -26,6 +26,29 @@ namespace orv {
 
 namespace {
 QKeySequence keySequenceOf(TShortCut s) { return ui::ToQKeySequence(s); }
+
+// How many menu clicks are being handled now. Qt goes on using the menu and
+// the action that delivered a click after the handler returns, so a menu
+// freed by its own entry (Quit closing the window) lets its Qt objects go
+// only once that event is over.
+int clicksInHand = 0;
+
+void clicked(TMenuItem& item) {
+    ++clicksInHand;
+    struct Done {
+        ~Done() { --clicksInHand; }
+    } done;
+    ui::Guarded([&] { item.Click(); });
+}
+
+void dispose(QObject* o) {
+    if (!o) return;
+    o->disconnect();
+    if (clicksInHand > 0)
+        o->deleteLater();
+    else
+        delete o;
+}
 }  // namespace
 
 std::string StripHotkey(const std::string& caption) {
@@ -60,7 +83,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
     action_ = new QAction();
     QObject::connect(action_, &QAction::triggered, [this] {
         action_->setChecked(checked_);  // a tick follows Checked only
-        ui::Guarded([&] { Click(); });
+        clicked(*this);
     });
     QObject::connect(action_, &QAction::hovered, [this] {
         if (HaveApplication()) Application().SetHint(GetLongHint(hint_));
@@ -76,9 +99,9 @@ TMenuItem::~TMenuItem() {
         delete last;
     }
     if (parent_) parent_->Remove(this);
-    delete submenu_;
+    dispose(submenu_);
     submenu_ = nullptr;
-    delete action_;
+    dispose(action_);
     action_ = nullptr;
 }
 
@@ -173,7 +196,7 @@ QMenu* TMenuItem::SubMenu() {
         submenu_->setTitle(ui::ToQt(caption_));
         // Opening an item's menu clicks the item, as Windows' menu loop does.
         QObject::connect(submenu_, &QMenu::aboutToShow, [this] {
-            if (parent_) ui::Guarded([&] { Click(); });
+            if (parent_) clicked(*this);
         });
         rebuildSubMenu();
     }

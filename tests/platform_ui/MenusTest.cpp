@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <string>
@@ -201,6 +202,41 @@ TEST_F(MenuForm, AMenuFreedWhileAttachedLeavesTheFormWithout) {
     QTest::keyClick(form.Window(), Qt::Key_O, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuForm, AnEntryThatFreesItsOwnMenuLeavesItsQtMenuUntilTheClickIsOver) {
+    // Quit closes the window, and the window frees its menu, from inside the
+    // click that the menu is still handling.
+    bar()->setActiveAction(file->Action());
+    settle();
+    QPointer<QMenu> m = file->SubMenu();
+    ASSERT_TRUE(m && m->isVisible());
+    QPointer<QAction> a = save->Action();
+    bool menuAliveInClick = false;
+    // The handler goes with its item: it keeps what it needs on the stack.
+    save->OnClick = [this, &m, &a, &menuAliveInClick](TObject*) {
+        auto* gone = menu;
+        MenuForm* self = this;
+        QPointer<QMenu>* mp = &m;
+        QPointer<QAction>* ap = &a;
+        bool* alive = &menuAliveInClick;
+        delete gone;
+        self->menu = nullptr;
+        *alive = !mp->isNull() && !ap->isNull();
+    };
+    QTest::mouseClick(m, Qt::LeftButton, {}, centre(m, a));
+    EXPECT_TRUE(menuAliveInClick);
+    EXPECT_EQ(form.Menu(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.isNull());  // and then it goes
+    EXPECT_TRUE(a.isNull());
+}
+
+TEST_F(MenuForm, AMenuFreedOutsideAClickTakesItsQtMenuAtOnce) {
+    QPointer<QMenu> m = file->SubMenu();
+    delete menu;
+    menu = nullptr;
+    EXPECT_TRUE(m.isNull());
 }
 
 TEST(PopupMenu, PopsUpAtAScreenPointAndCopiesShareHandlers) {
