@@ -195,7 +195,14 @@ void tnvPictPaneTxt::LoadFile(const std::string& filename, const std::string& ca
     Editor->OnChange = [this](TObject*) {
         if (!Destroying) FitEditor();
     };
+    const int ownWidth = Width(), ownHeight = Height();
     redraw();
+    // Sizes not set up yet place the pane at 0 by 0; the controller takes
+    // the sizes from the pane after the load, so it keeps its own size.
+    if (Sizes && (Sizes->Frame->width() <= 0 || Sizes->Frame->height() <= 0)) {
+        SetBounds(Left(), Top(), ownWidth, ownHeight);
+        PlaceChildren();
+    }
     Editor->Show();
 }
 
