@@ -13,6 +13,7 @@
 #include "platform/ui/Form.h"
 #include "shell/NVExtPicker.h"
 #include "shell/frameopen.h"
+#include "tests/shell/ShellWorld.h"
 
 using namespace orv;
 
@@ -26,12 +27,7 @@ protected:
         env->Settingup = false;
         env->cust1 = env->cust2 = env->cust3 = env->cust4 = "";
         form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 700, 560);
-        form->Show();
-        frame = new Tframe11(form.get());
-        frame->SetParent(form.get());
-        frame->SetUp(env.get());
-        frame->Show();
+        frame = shelltest::ShowOpenPanel(*form, env.get());
     }
     std::string checked() const {
         std::string s;

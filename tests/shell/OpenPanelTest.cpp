@@ -58,12 +58,7 @@ protected:
         };
         env->DiagListbox = &diag;
         form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 700, 560);
-        form->Show();
-        frame = new Tframe11(form.get());
-        frame->SetParent(form.get());
-        frame->SetUp(env.get());
-        frame->Show();
+        frame = shelltest::ShowOpenPanel(*form, env.get());
         for (const char* f : {"Beach.JPG", "cat.png", "notes.txt", "Zebra.jpeg"}) orvtest::WriteFile(dir.file(f), "x");
         env->initialdir = dir.path() + "/";
         frame->prime();
@@ -316,12 +311,7 @@ protected:
         AcquireFixture::SetUp();
         env->DiagListbox = &diag;
         form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 700, 560);
-        form->Show();
-        frame = new Tframe11(form.get());
-        frame->SetParent(form.get());
-        frame->SetUp(env.get());
-        frame->Show();
+        frame = shelltest::ShowOpenPanel(*form, env.get());
     }
     void TearDown() override {
         env->DiagListbox = nullptr;
@@ -397,12 +387,9 @@ TEST(OpenPanelTrawl, ATrawlMakesTheCatalogAndSavesAPlaylistOfTheMaskedFiles) {
     orvtest::WriteFile(tree.file("docs/readme.txt"), "text");
     orvtest::WriteFile(tree.file("2025/list.zelpl"), "");
 
-    auto splash = std::make_unique<TForm2>(nullptr);
-    Application().SetMainForm(splash.get());
-    auto form = std::make_unique<TForm1>(nullptr, splash.get());
-    form->Show();
-    tNVEnvironment* env = form->Environment();
-    Tframe11* panel = form->DisplayManager()->OpenPanel();
+    shelltest::MainWindow window;
+    tNVEnvironment* env = window.env();
+    Tframe11* panel = window.form->DisplayManager()->OpenPanel();
     ASSERT_NE(panel, nullptr);
     panel->prime();
     panel->Show();
@@ -433,8 +420,6 @@ TEST(OpenPanelTrawl, ATrawlMakesTheCatalogAndSavesAPlaylistOfTheMaskedFiles) {
         reread.SubList->Read();
         EXPECT_EQ(filesOf(*reread.SubList), pictures);
     }
-    form->Close();
-    form.reset();
-    splash.reset();
+    window.Close();
     ClearPictureClasses();
 }

@@ -28,6 +28,11 @@
 #include "platform/ui/Panel.h"
 #include "shell/NVListMan.h"
 #include "shell/NVListbox1.h"
+#include "shell/NVTreeList.h"
+#include "shell/frameopen.h"
+#include "shell/paneplay.h"
+#include "shell/splashhh.h"
+#include "platform/ui/Application.h"
 #include "tests/support/PictureArea.h"
 #include "tests/support/TestEnv.h"
 #include "viewer/NVViewerClasses.h"
@@ -146,6 +151,59 @@ protected:
     std::unique_ptr<tNVEnvironment> env;
     std::unique_ptr<tNVListManager> lm;
     std::unique_ptr<TForm> form;
+};
+
+/// The open panel on a 700 x 560 form, set up with `env` and shown.
+inline Tframe11* ShowOpenPanel(TForm& form, tNVEnvironment* env) {
+    form.SetBounds(0, 0, 700, 560);
+    form.Show();
+    auto* frame = new Tframe11(&form);
+    frame->SetParent(&form);
+    frame->SetUp(env);
+    frame->Show();
+    return frame;
+}
+
+/// The whole main window as the program starts it; Close ends it (and the
+/// application's modal loops for the rest of the run).
+struct MainWindow {
+    MainWindow() {
+        splash = std::make_unique<TForm2>(nullptr);
+        Application().SetMainForm(splash.get());
+        form = std::make_unique<TForm1>(nullptr, splash.get());
+        form->Show();
+    }
+    ~MainWindow() { Close(); }
+    tNVEnvironment* env() const { return form->Environment(); }
+    tNVListManager* lists() const { return form->ListManager(); }
+    /// Opens the files as the open panel does (request 29).
+    void Open(const std::vector<std::string>& paths) {
+        env()->openfilelist.Clear();
+        for (const std::string& p : paths) env()->openfilelist.Add(p);
+        env()->Request(form.get(), reqopenfiles);
+    }
+    /// Clicks the contents row of the first item of the kind; false when
+    /// there is none.
+    bool ClickFirst(const std::string& typeTag) {
+        tNVTreeList* tree = lists()->ContentsPanel()->FirstTree();
+        for (int r = 0; r < tree->List()->Count(); ++r) {
+            tNVPlayItem* item = tree->ItemAt(r);
+            if (!item || item->TypeTag != typeTag) continue;
+            const TRect rect = tree->List()->ItemRect(r);
+            QTest::mouseClick(tree->List()->ClientWidget(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(40, rect.Top + rect.Height() / 2));
+            return true;
+        }
+        return false;
+    }
+    void Close() {
+        if (!form) return;
+        form->Close();
+        form.reset();
+        splash.reset();
+    }
+    std::unique_ptr<TForm2> splash;
+    std::unique_ptr<TForm1> form;
 };
 
 }  // namespace shelltest
