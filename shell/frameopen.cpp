@@ -46,13 +46,9 @@ TLabel* label(TWinControl* parent, TComponent* owner, int l, int t, const std::s
     return lb;
 }
 
+/// A speed button of the common face.
 tnvspeedbut* button(TWinControl* parent, TComponent* owner, int l, int t, int w, int h, const std::string& caption) {
-    auto* b = new tnvspeedbut(owner);
-    b->SetParent(parent);
-    b->SetBounds(l, t, w, h);
-    b->Effect = 1;
-    b->SetCaption(caption);
-    return b;
+    return MakeFaceButton(owner, parent, TRect{l, t, l + w, t + h}, caption);
 }
 
 /// The lists of files and folders: lime on black.
@@ -77,8 +73,10 @@ Tframe11::Tframe11(TComponent* owner) : TSideFrame(owner) {
     Label1 = label(this, this, 6, 5, "Select the types of file you  want to play with:");
     checkpan = sunken(this, this, 3, 21, 277, 235);
     tnvspeedbut5 = button(checkpan, this, 9, 0, 79, 22, "Select all.");
+    tnvspeedbut5->Effect = 1;
     tnvspeedbut5->OnClick = [this](TObject* s) { tnvspeedbut5Click(s); };
     tnvspeedbut6 = button(checkpan, this, 84, 0, 127, 22, "De-select all.");
+    tnvspeedbut6->Effect = 1;
     tnvspeedbut6->OnClick = [this](TObject* s) { tnvspeedbut6Click(s); };
     Label3 = label(this, this, 279, 5, "Chosen list:");
     Label3->Hide();
@@ -126,26 +124,21 @@ Tframe11::Tframe11(TComponent* owner) : TSideFrame(owner) {
     limeOnBlack(drivebox);
 
     tnvspeedbut3 = button(this, this, 543, 6, 76, 19, "Camera");
-    tnvspeedbut3->Effect = 4;
     tnvspeedbut3->SetHint("\"Acquire\" images from camera or scanner");
     tnvspeedbut3->OnClick = [this](TObject* s) { tnvspeedbut3Click(s); };
     tnvspeedbut1 = button(this, this, 351, 373, 115, 22, "Select all");
-    tnvspeedbut1->Effect = 4;
     tnvspeedbut1->SetHint("Click to select all files shown");
     tnvspeedbut1->OnClick = [this](TObject* s) { tnvspeedbut1Click(s); };
     tnvspeedbut4 = button(this, this, 464, 373, 83, 22, "Cancel");
-    tnvspeedbut4->Effect = 4;
     tnvspeedbut4->SetHint("cancel the file open and close this panel");
     tnvspeedbut4->OnClick = [this](TObject* s) { tnvspeedbut4Click(s); };
     tnvspeedbut2 = button(this, this, 547, 373, 74, 22, "OK");
-    tnvspeedbut2->Effect = 4;
     tnvspeedbut2->SetHint("go and open the selected files");
     tnvspeedbut2->OnClick = [this](TObject* s) { tnvspeedbut2Click(s); };
 
     pan1 = sunken(this, this, 3, 404, 619, 50);
     Label4 = label(pan1, this, 3, 4, "SHORTCUT - Most recently used directories (click one to make it current):");
     tnvspeedbut7 = button(pan1, this, 483, 3, 70, 16, "Clear history");
-    tnvspeedbut7->Effect = 4;
     tnvspeedbut7->OnClick = [this](TObject* s) { tnvspeedbut7Click(s); };
     ComboBox1 = new TComboBox(this);
     ComboBox1->SetParent(pan1);
